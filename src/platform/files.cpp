@@ -1,0 +1,42 @@
+#include "platform/files.h"
+
+#include <cstring>
+#include <vector>
+
+namespace orvex {
+
+int Files::writeText(int handle, const std::string& text, int& actual) {
+  if (text.empty()) {
+    actual = 0;
+    return dosError::kOk;
+  }
+  return writeBlock(handle, text.data(), static_cast<int>(text.size()), actual);
+}
+
+// Reads up to the window's width; a CR immediately followed by LF inside the bytes read ends
+// the line and the position moves to just after the LF. Without such a pair the line is all
+// the bytes read: end of file (-1) when fewer than the window came, else 0 (the rest of a
+// long line comes with the next read). A window starting with 0x1A is end of file.
+int Files::readLine(int handle, std::string& buffer, int& length) {
+  length = 0;
+  const int window = static_cast<int>(buffer.size());
+  if (window == 0) return dosError::kOk;
+  int32_t start = tell(handle);
+  std::vector<char> bytes(static_cast<size_t>(window));
+  int got = 0;
+  int err = readBlock(handle, bytes.data(), window, got);
+  if (err > 0) return err;
+  if (got > 0 && bytes[0] == 0x1A) return dosError::kShort;
+  std::memcpy(buffer.data(), bytes.data(), static_cast<size_t>(got));
+  for (int k = 0; k + 1 < got; ++k) {
+    if (bytes[static_cast<size_t>(k)] == '\r' && bytes[static_cast<size_t>(k) + 1] == '\n') {
+      length = k;
+      seek(handle, start + k + 2);
+      return dosError::kOk;
+    }
+  }
+  length = got;
+  return got < window ? dosError::kShort : dosError::kOk;
+}
+
+}  // namespace orvex

@@ -1,0 +1,103 @@
+// The file services: DOS names (drive letter, "\" folders, 8.3 names) mapped onto host
+// folders, 16-bit handles and integer error words. Nothing here throws.
+//
+// Error words: 0 success, -1 short transfer / end of file, else the DOS error number:
+// 2 file not found, 3 path not found, 4 too many open files, 5 access denied, 15 invalid
+// drive, 19 write-protected, 21 not ready, 29 write fault, 30 read fault, 32 sharing
+// violation, 39 disk full, 80 file exists.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace orvex {
+
+namespace dosError {
+constexpr int kOk = 0;
+constexpr int kShort = -1;
+constexpr int kFileNotFound = 2;
+constexpr int kPathNotFound = 3;
+constexpr int kTooManyOpen = 4;
+constexpr int kAccessDenied = 5;
+constexpr int kInvalidDrive = 15;
+constexpr int kWriteProtected = 19;
+constexpr int kNotReady = 21;
+constexpr int kWriteFault = 29;
+constexpr int kReadFault = 30;
+constexpr int kSharingViolation = 32;
+constexpr int kDiskFull = 39;
+constexpr int kFileExists = 80;
+}  // namespace dosError
+
+namespace access {
+constexpr int kRead = 0;
+constexpr int kWrite = 1;
+constexpr int kReadWrite = 2;
+}  // namespace access
+
+namespace sharing {
+constexpr int kCompatibility = 0;
+constexpr int kDenyAll = 1;
+constexpr int kDenyWrite = 2;
+constexpr int kDenyRead = 3;
+constexpr int kDenyNone = 4;
+}  // namespace sharing
+
+namespace fileAttr {
+constexpr int kNormal = 0;
+constexpr int kReadOnly = 1;
+constexpr int kHidden = 2;
+constexpr int kSystem = 4;
+constexpr int kArchive = 32;
+}  // namespace fileAttr
+
+class Files {
+ public:
+  virtual ~Files() = default;
+
+  // -1 (true) when the file opens for reading with deny-none sharing, else 0.
+  virtual bool exists(const std::string& name) = 0;
+  virtual int open(const std::string& name, int accessMode, int sharingMode, int& handle) = 0;
+  virtual int create(const std::string& name, int attributes, int& handle) = 0;
+  virtual void close(int handle) = 0;
+  // count 0 does nothing and leaves actual unchanged (returns 0).
+  virtual int readBlock(int handle, void* data, int count, int& actual) = 0;
+  virtual int writeBlock(int handle, const void* data, int count, int& actual) = 0;
+  // Position counted from 1 (position 1 is the first byte).
+  virtual void seek(int handle, int32_t position) = 0;
+  // Current position counted from 1.
+  virtual int32_t tell(int handle) = 0;
+  // The file's length; moves the position to the end.
+  virtual int32_t endPosition(int handle) = 0;
+  // The file's length (0 when unknown); position unchanged.
+  virtual int32_t fileLength(int handle) = 0;
+  // Moves to position (counted from 0) and ends the file there.
+  virtual int truncate(int handle, int32_t position) = 0;
+  // Puts the file's data on the disk (fsync).
+  virtual int flush(int handle) = 0;
+  virtual int remove(const std::string& name) = 0;
+  virtual int rename(const std::string& oldName, const std::string& newName) = 0;
+  virtual int findFirst(const std::string& pattern, int attributes) = 0;
+  virtual int findNext() = 0;
+  // Name of the entry just found ("NAME.EXT", at most 12 characters).
+  virtual std::string foundName() = 0;
+  virtual void selectDrive(const std::string& text) = 0;
+  virtual int changeFolder(const std::string& text) = 0;
+  virtual int driveTest(const std::string& text) = 0;
+  // Free bytes on the drive of the text's first letter (current drive when empty); -1 when
+  // the drive does not exist.
+  virtual int64_t freeSpace(const std::string& text) = 0;
+  virtual void setAttributes(const std::string& name, int attributes) = 0;
+  // "C:\FOLDER\SUB" (drive, colon, full current folder).
+  virtual std::string currentFolder() = 0;
+  // Host path of a DOS name (for a child program); empty when it cannot be resolved.
+  virtual std::string hostPath(const std::string& name) = 0;
+
+  // Built on the services above (so a fault injector sees their calls).
+  int writeText(int handle, const std::string& text, int& actual);
+  // Reads one line into a window of buffer.size() bytes (see files.cpp); buffer's size is
+  // the window and stays unchanged; length gets the line's length.
+  int readLine(int handle, std::string& buffer, int& length);
+};
+
+}  // namespace orvex

@@ -1,0 +1,94 @@
+// The keyboard service: PC key codes (character code, or scan code with character code 0),
+// the shift keys of the key just read, the toggles, pushed keys, and the mouse.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace orvex {
+
+// BIOS shift-flag bits, kept with each key.
+enum KeyMods : uint8_t { kModRightShift = 1, kModLeftShift = 2, kModCtrl = 4, kModAlt = 8 };
+
+struct Key {
+  uint8_t ch = 0;    // character code of an ordinary key
+  uint8_t scan = 0;  // scan code of an extended key (ch == 0)
+  uint8_t mods = 0;  // KeyMods held with the key
+  bool pasted = false;  // part of a bracketed paste: exempt from discarding
+  bool none() const { return ch == 0 && scan == 0; }
+  bool extended() const { return ch == 0 && scan != 0; }
+  bool shift() const { return (mods & (kModLeftShift | kModRightShift)) != 0; }
+  bool operator==(const Key& o) const { return ch == o.ch && scan == o.scan && mods == o.mods; }
+};
+
+struct Toggles {
+  bool insert = false;
+  bool capsLock = false;
+  bool numLock = false;
+  bool scrollLock = false;
+  bool operator==(const Toggles&) const = default;
+};
+
+struct ShiftKeys {
+  bool leftShift = false;
+  bool rightShift = false;
+  bool ctrl = false;
+  bool alt = false;
+};
+
+// Mouse position in text cells (1-based) and button states.
+struct MouseState {
+  int row = 1;
+  int col = 1;
+  bool left = false;
+  bool right = false;
+};
+
+enum class Wake { Key, Resize, Timeout };
+
+class Keyboard {
+ public:
+  virtual ~Keyboard() = default;
+
+  // Read key without waiting: false when no key is waiting.
+  virtual bool poll(Key& key) = 0;
+  // Blocks until a key is waiting, the screen was resized, or the timeout passed (no
+  // timeout: until a key or a resize). The real service shows the screen before it sleeps.
+  virtual Wake wait(std::optional<std::chrono::milliseconds> timeout) = 0;
+  // Discards the keys waiting (pasted keys stay).
+  virtual void discard() = 0;
+
+  virtual Toggles toggles() const = 0;
+  virtual void setToggles(const Toggles& t) = 0;
+  // Shift keys held with the key just read.
+  virtual ShiftKeys shiftKeys() const = 0;
+  virtual int enhancedKeyboard() const { return -1; }
+  // 1: the repeat rate is never set from a terminal.
+  virtual int repeatRateSettable() const { return 1; }
+  virtual void setRepeatRate(int /*delayCode*/, int /*rateCode*/) {}
+
+  // Replaces the waiting keys by the keystrokes of the first 15 bytes of text (0x00 s is
+  // the extended key s). Kept for the next program that reads the keyboard.
+  virtual void pushKeys(const std::string& text) = 0;
+
+  // Mouse (only meaningful while enabled).
+  virtual void setMouseEnabled(bool on) = 0;
+  virtual bool mousePresent() const = 0;
+  virtual MouseState mouse() const = 0;
+
+  // Read key, waiting.
+  Key read() {
+    Key k;
+    while (!poll(k)) wait(std::nullopt);
+    return k;
+  }
+};
+
+// Keystrokes of a pushed-key text, in order (at most 15 bytes, 0x00 s = extended key s;
+// other bytes get the scan code of the US key that types them).
+std::string pushedKeyText(const std::string& text);
+uint8_t usScanCodeFor(uint8_t ch);
+
+}  // namespace orvex

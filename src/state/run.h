@@ -1,0 +1,91 @@
+// The state of one run: settings, colours, the screen store, the shared texts and message
+// lines, the shared result word and the clock. Owned by the run and passed by reference;
+// never a global, so that a test can build a whole run in a few lines.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "state/settings.h"
+
+namespace orvex {
+
+// The colour table and the named colours (all hold mapped values).
+struct ColourScheme {
+  std::array<int16_t, 16> colourMap{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+  int16_t dialogFg = 0;
+  int16_t dialogBg = 3;
+  int16_t titleBarColour = 3;
+  int16_t alertColour = 4;
+  int16_t operator[](int nominal) const { return colourMap[static_cast<size_t>(nominal & 15)]; }
+};
+
+// Five whole-screen slots, numbered 1-5, each screenRows x 80 cells.
+struct ScreenStore {
+  int rows = 25;
+  std::array<std::vector<uint16_t>, 5> slots;
+  void resize(int screenRows) {
+    rows = screenRows;
+    for (auto& s : slots) s.assign(static_cast<size_t>(screenRows) * 80, 0x0720);
+  }
+};
+
+// The clock on the top row.
+struct ClockState {
+  std::string clockText;   // 10 characters once drawn
+  bool clockRedraw = false;
+  std::string lastMinute;  // "HH:MM" of the last drawing
+};
+
+// Mouse state kept between key waits.
+struct MouseMemory {
+  bool lastLeft = false;
+  bool lastRight = false;
+};
+
+struct Run {
+  explicit Run(Platform& p) : platform(p), sharedTexts(501), messageLines{} {}
+
+  Platform& platform;
+  SettingsRecord settings;
+  bool standaloneMode = true;
+  int16_t resultState = 0;
+  int16_t dosVersion = 622;
+  int screenScale = 1;
+  ColourScheme colours;
+  ScreenStore screenStore;
+  std::vector<std::string> sharedTexts;      // indices 0-500
+  std::array<std::string, 6> messageLines;   // indices 1-5 used
+  bool boxPending = false;
+  ClockState clock;
+  MouseMemory mouse;
+  std::string printerName = "LPT1";
+  bool skipFirstLine = false;
+  bool editLockOverride = false;
+  bool nlqChosen = false;  // not part of the record: the last answer to the NLQ question
+
+  VideoBuffer& screen() { return platform.screen; }
+  Keyboard& keyboard() { return platform.keyboard; }
+  Clock& clockService() { return platform.clock; }
+  Files& files() { return platform.files; }
+  Machine& machine() { return platform.machine; }
+};
+
+// Constant texts prepared at start.
+namespace texts {
+inline const std::string kBlankTeacher(26, '_');
+inline const std::string kBoxTitle = "Select";
+inline const std::string kCrLf = "\r\n";
+inline const std::string kTitleOpen = "\xb5 ";
+inline const std::string kTitleClose = " \xc6";
+inline const std::string kEscKey = "\x1b";
+inline const std::string kEnterKey = "\x0d";
+inline const std::string kKeysRight2 = std::string("\0\x4d\0\x4d", 4);
+inline const std::string kKeysUp7 = std::string("\0\x48\0\x48\0\x48\0\x48\0\x48\0\x48\0\x48", 14);
+inline const std::string kKeysDown7 = std::string("\0\x50\0\x50\0\x50\0\x50\0\x50\0\x50\0\x50", 14);
+}  // namespace texts
+
+}  // namespace orvex
