@@ -1,0 +1,32 @@
+// Waiting for a key while the clock on the top row keeps time; mouse as keys.
+#pragma once
+
+#include "state/run.h"
+
+namespace orvex {
+
+namespace mouseMode {
+constexpr int kNone = 0;
+constexpr int kList = 2;    // Up/Down by movement, left = Enter, right = Esc
+constexpr int kYesNo = 3;   // Left/Right by movement
+constexpr int kButtons = 5; // buttons only
+}  // namespace mouseMode
+
+// ext: scan code of an extended key; key: character code of an ordinary key. Exactly one is
+// nonzero. mods: the shift state of the key (for Shift-arrows).
+struct KeyResult {
+  int ext = 0;
+  int key = 0;
+  uint8_t mods = 0;
+};
+
+// Discards waiting keys, then waits for a key (or a mouse event made a key). upper turns an
+// ordinary key into upper case.
+KeyResult waitKey(Run& run, bool upper, int mouseMode);
+void flushKeys(Run& run);
+// Redraws the clock at row 1, columns 69-78 when the minute changed or clockRedraw is set.
+void updateClock(Run& run);
+// The 10-character clock text for "HH:MM..." (exposed for date stamps and tests).
+std::string clockTextFor(const std::string& timeOfDay);
+
+}  // namespace orvex

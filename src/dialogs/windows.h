@@ -1,0 +1,26 @@
+// Framed windows with shadows, the screen frame, and the five whole-screen slots.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "state/run.h"
+
+namespace orvex {
+
+// (bg mod 16) * 16 + (fg mod 16), plus 128 when fg has bit value 16 (blinking).
+uint8_t colourAttribute(int fg, int bg);
+
+// Copies the whole screen into slot 1-5 of the screen store, and back.
+void saveScreen(Run& run, int slot);
+void restoreScreen(Run& run, int slot);
+
+// A window whose frame lies one cell outside the inside area (rows top..bottom, columns
+// left..right), with a title in its top edge and a drop shadow (clipped at the screen edge).
+void drawWindow(Run& run, int top, int left, int bottom, int right, int fg, int bg,
+                int titleColour, const std::string& title);
+
+// The double-line frame of the main screen, styles 1-4, in attribute(fg, blue).
+void drawScreenFrame(Run& run, int style, int fg);
+
+}  // namespace orvex
