@@ -1,6 +1,7 @@
 // One opening of the editor: the buffer, the view, and the document behind them.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -26,6 +27,16 @@ class DocumentStore {
   virtual void exportCommand(Editor& editor) = 0;
 };
 
+// Commands that live outside the editor (printing, the dialer, the manual, attendance).
+// Whoever opens the editor fills them; an empty one makes its key do nothing.
+struct EditorCommands {
+  std::function<void(Editor&)> print;        // Alt-P
+  std::function<void(Editor&)> printToFile;  // Alt-F
+  std::function<void(Editor&)> dial;         // Alt-K
+  std::function<void(Editor&)> manual;       // F1
+  std::function<void(Editor&)> attendance;   // Alt-X
+};
+
 class Editor {
  public:
   Editor(Run& run, int documentKind);
@@ -35,6 +46,7 @@ class Editor {
   EditBuffer buffer;
   EditView view;
   std::unique_ptr<DocumentStore> store;
+  EditorCommands commands;
 
   // First line the cursor may reach: 3 while the edit-lock is on, 1 while overridden.
   int firstEditableLine() const;
@@ -52,6 +64,7 @@ class Editor {
 
 // Opens the editor once for documentKind (1-3 notes, 4 lesson plan or document). Clears
 // run.resultState when it opens; may change notesAction, documentKind and resultState.
+// It ties storage, editor and output together, so it lives in src/startup/run_editor.cpp.
 void runEditor(Run& run, int16_t& notesAction, int16_t& documentKind);
 
 }  // namespace orvex
