@@ -4,7 +4,8 @@
 // Error words: 0 success, -1 short transfer / end of file, else the DOS error number:
 // 2 file not found, 3 path not found, 4 too many open files, 5 access denied, 15 invalid
 // drive, 19 write-protected, 21 not ready, 29 write fault, 30 read fault, 32 sharing
-// violation, 39 disk full, 80 file exists.
+// violation, 39 disk full, 80 file exists; also 6 invalid handle, 17 not the same drive,
+// 18 no more files (a search found nothing more), 31 general failure.
 #pragma once
 
 #include <cstdint>
@@ -19,11 +20,15 @@ constexpr int kFileNotFound = 2;
 constexpr int kPathNotFound = 3;
 constexpr int kTooManyOpen = 4;
 constexpr int kAccessDenied = 5;
+constexpr int kInvalidHandle = 6;
 constexpr int kInvalidDrive = 15;
+constexpr int kNotSameDevice = 17;
+constexpr int kNoMoreFiles = 18;
 constexpr int kWriteProtected = 19;
 constexpr int kNotReady = 21;
 constexpr int kWriteFault = 29;
 constexpr int kReadFault = 30;
+constexpr int kGeneralFailure = 31;
 constexpr int kSharingViolation = 32;
 constexpr int kDiskFull = 39;
 constexpr int kFileExists = 80;
@@ -48,6 +53,7 @@ constexpr int kNormal = 0;
 constexpr int kReadOnly = 1;
 constexpr int kHidden = 2;
 constexpr int kSystem = 4;
+constexpr int kFolder = 16;  // search attribute: folders too
 constexpr int kArchive = 32;
 }  // namespace fileAttr
 

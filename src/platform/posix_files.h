@@ -1,7 +1,20 @@
 // The file services over POSIX folders: drive letters map to host folders.
+//
+// Names resolve folder by folder inside the drive's folder, without regard to case (an exact
+// match wins); new files and folders take the name as written. ".." stops at the drive's
+// folder, so a name can never climb out of it; symbolic links inside a drive folder are
+// followed (they are part of the host's own layout, which no DOS name can change).
+//
+// Sharing modes hold between processes and between handles of one process: each handle takes
+// open-file-description locks on reserved bytes far beyond any file data.
+//
+// Device names (NUL, CON, AUX, PRN, LPT1-LPT9, COM1-COM9, with any extension, in any folder)
+// are devices: NUL is a sink (writes succeed, reads meet the end of file); the others go to
+// the device opener, and without one they are not ready (error 21).
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -9,16 +22,30 @@
 
 namespace orvex {
 
+// Opens a printer or serial device: deviceName is the name upper-cased without folder or
+// extension ("LPT1", "PRN", "COM2", "AUX", "CON"); accessMode as for open. Returns an error
+// word; on 0, fd is an open descriptor that the file services own from then on.
+using DeviceOpener = std::function<int(const std::string& deviceName, int accessMode, int& fd)>;
+// Closes a descriptor that the opener gave (reaping a print command, say); without one the
+// descriptor is simply closed.
+using DeviceCloser = std::function<void(const std::string& deviceName, int fd)>;
+
 struct DriveMap {
   // Host folder of each drive A-Z; empty = the drive does not exist.
   std::array<std::string, 26> roots;
   // ORVEX_DRIVE_A .. ORVEX_DRIVE_Z; C: is "/" unless set.
   static DriveMap fromEnvironment();
+  DeviceOpener deviceOpener;
+  DeviceCloser deviceCloser;
 };
 
 // Files over the mapped folders. The current drive and folder start from hostWorkingFolder
 // (the mapped drive whose folder holds it, longest match). ok is false when no drive holds it.
 std::unique_ptr<Files> makePosixFiles(const DriveMap& drives, const std::string& hostWorkingFolder,
                                       bool& ok);
+
+// Installs the device opener (and closer) on files made by makePosixFiles; false when files
+// is some other implementation.
+bool setDeviceOpener(Files& files, DeviceOpener opener, DeviceCloser closer = nullptr);
 
 }  // namespace orvex
