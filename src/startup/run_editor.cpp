@@ -1,0 +1,53 @@
+// One opening of the editor: name the printer, set the edit-lock, open the document, run the
+// editor on it and close it again.
+#include <memory>
+
+#include "dialogs/message_box.h"
+#include "editor/editor.h"
+#include "storage/plan_opening.h"
+#include "storage/plan_store.h"
+
+namespace orvex {
+
+namespace {
+
+// Opens a notes entry (document kinds 1-3) into the editor, setting editor.store; false when
+// the editor is to close. Notes storage is not part of the program yet: the opening is
+// cancelled as if the user had pressed Esc.
+bool openNotes(Run& run, Editor& /*editor*/, int16_t& /*notesAction*/) {
+  run.resultState = 27;
+  return false;
+}
+
+// The lesson planner or document editor: the pick list, then the chosen or new file.
+bool openPlan(Run& run, Editor& editor) {
+  editor.buffer.setPages(kPlanPages);
+  PlanSession session;
+  if (!openPlanForEditing(run, editor.buffer, session)) return false;
+  editor.store = std::make_unique<PlanStore>(run, std::move(session));
+  return true;
+}
+
+// The commands that live outside the editor (printing, print to file, the dialer, the online
+// manual, the attendance box) are filled in here by their owners; an empty one does nothing.
+void fillOutsideCommands(Run& /*run*/, Editor& /*editor*/) {}
+
+}  // namespace
+
+void runEditor(Run& run, int16_t& notesAction, int16_t& documentKind) {
+  run.printerName = "LPT" + numberText(run.settings.printerPort);
+  if (!run.standaloneMode) run.editLockOverride = false;
+  Editor editor(run, documentKind);
+  run.resultState = 0;
+
+  bool opened = documentKind == documentKind::kLessonPlan ? openPlan(run, editor)
+                                                          : openNotes(run, editor, notesAction);
+  if (!opened) return;
+  fillOutsideCommands(run, editor);
+
+  editor.startScreen(editor.buffer.lastLine);
+  editor.runKeyLoop();
+  editor.closeScreen();
+}
+
+}  // namespace orvex

@@ -1,0 +1,145 @@
+#include "storage/plan_file.h"
+
+#include <array>
+
+#include "storage/file_errors.h"
+
+namespace orvex {
+
+namespace {
+
+constexpr int kReadChunk = 4096;
+constexpr char kEndOfFileMark = '\x1a';
+// Below this many free kilobytes a failed write is reported as a full disk.
+constexpr int64_t kDiskFullKilobytes = 2;
+
+// The steps of one attempt at saving; each failure fills the message lines.
+enum class SaveStep { Done, FailedWhileWriting, FailedAfterWriting, FolderUnreachable };
+
+SaveStep trySave(Run& run, const EditBuffer& buffer, const std::string& name, int& openHandle) {
+  Files& files = run.files();
+  const SettingsRecord& s = run.settings;
+  auto fail = [&](SaveStep step, std::initializer_list<std::string> lines) {
+    size_t i = 1;
+    for (const auto& line : lines) run.messageLines[i++] = line;
+    for (; i < run.messageLines.size(); ++i) run.messageLines[i].clear();
+    return step;
+  };
+  openHandle = kNoHandle;
+  if (!enterDataFolder(run))
+    return fail(SaveStep::FolderUnreachable,
+                {"Cannot write " + name, "Check disk/drive and press Enter to try again"});
+
+  int handle = 0;
+  if (files.create(kPlanTempFile, fileAttr::kNormal, handle) != dosError::kOk)
+    return fail(SaveStep::FailedWhileWriting, {"Cannot create temporary file " + kPlanTempFile});
+  files.close(handle);
+  if (files.open(kPlanTempFile, access::kWrite, s.shareMode, handle) != dosError::kOk)
+    return fail(SaveStep::FailedWhileWriting, {"Cannot open temporary file " + kPlanTempFile});
+  openHandle = handle;
+
+  std::string text;
+  for (int n = 1; n <= buffer.lastLine; ++n) text += buffer.line(n) + texts::kCrLf;
+  int actual = 0;
+  int err = files.writeText(handle, text, actual);
+  // The text must be on the disk before it may take the old file's place.
+  if (err == dosError::kOk) err = files.flush(handle);
+  if (err != dosError::kOk) {
+    if (files.freeSpace(s.dataDrive) / 1024 < kDiskFullKilobytes)
+      return fail(SaveStep::FailedWhileWriting, {"Cannot write " + kPlanTempFile, "DISK FULL"});
+    return fail(SaveStep::FailedWhileWriting, {"Cannot write " + kPlanTempFile});
+  }
+  files.close(handle);
+  openHandle = kNoHandle;
+
+  // An original that may not be replaced (read-only, or held by another program) is found
+  // before the rename; the complete new text then waits in the temporary file.
+  if (files.exists(name)) {
+    int original = 0;
+    if (files.open(name, access::kWrite, sharing::kDenyNone, original) != dosError::kOk)
+      return fail(SaveStep::FailedAfterWriting, {"Cannot delete original file: " + name});
+    files.close(original);
+  }
+  // One step: the old text stays whole under its name until the new one replaces it.
+  if (files.rename(kPlanTempFile, name) != dosError::kOk)
+    return fail(SaveStep::FailedAfterWriting, {"Cannot write " + name});
+  return SaveStep::Done;
+}
+
+}  // namespace
+
+int readPlanText(Files& files, int handle, int maxLines, PlanText& text) {
+  std::array<char, kReadChunk> chunk;
+  std::string line;
+  bool lineStarted = false;  // the current line has at least one byte (or its CR)
+  bool lineCut = false;
+  auto endLine = [&] {
+    if (static_cast<int>(text.lines.size()) >= maxLines) {
+      text.moreLines = true;
+      return false;
+    }
+    if (lineCut) text.longLines = true;
+    text.lines.push_back(line);
+    line.clear();
+    lineStarted = lineCut = false;
+    return true;
+  };
+  bool pendingCr = false;  // a CR not yet known to be part of a CR LF
+  for (;;) {
+    int got = 0;
+    int err = files.readBlock(handle, chunk.data(), kReadChunk, got);
+    if (err > 0) return err;
+    for (int i = 0; i < got; ++i) {
+      char c = chunk[static_cast<size_t>(i)];
+      if (!lineStarted && !pendingCr && c == kEndOfFileMark) return dosError::kOk;
+      if (c == '\n') {
+        pendingCr = false;
+        if (!endLine()) return dosError::kOk;
+        continue;
+      }
+      if (pendingCr) {
+        // A CR inside a line is kept as it stands.
+        if (line.size() < static_cast<size_t>(lineWidth)) line += '\r';
+        else lineCut = true;
+        pendingCr = false;
+      }
+      lineStarted = true;
+      if (c == '\r') {
+        pendingCr = true;
+        continue;
+      }
+      if (line.size() < static_cast<size_t>(lineWidth)) line += c;
+      else lineCut = true;
+    }
+    if (err == dosError::kShort || got < kReadChunk) break;
+  }
+  // The last line, also without CR LF (a lone CR at the very end is taken as its line end).
+  if (lineStarted || pendingCr) endLine();
+  return dosError::kOk;
+}
+
+void saveTextFile(Run& run, EditBuffer& buffer, PlanSession& session) {
+  for (;;) {
+    if (run.resultState == 27) return;
+    int openHandle = kNoHandle;
+    switch (trySave(run, buffer, session.planFileName, openHandle)) {
+      case SaveStep::Done:
+        buffer.changed = false;
+        if (!run.standaloneMode) session.savedThisVisit = true;
+        return;
+      case SaveStep::FolderUnreachable:
+        showFileError(run, openHandle);
+        break;
+      case SaveStep::FailedWhileWriting:
+        showFileError(run, openHandle);
+        if (run.files().exists(kPlanTempFile)) run.files().remove(kPlanTempFile);
+        break;
+      case SaveStep::FailedAfterWriting:
+        // The complete new text stays in the temporary file.
+        showFileError(run, openHandle);
+        break;
+    }
+  }
+}
+
+}  // namespace orvex

@@ -1,0 +1,230 @@
+#include "storage/plan_opening.h"
+
+#include "dialogs/key_wait.h"
+#include "dialogs/list_picker.h"
+#include "dialogs/message_box.h"
+#include "dialogs/windows.h"
+#include "storage/file_errors.h"
+#include "storage/plan_file.h"
+
+namespace orvex {
+
+namespace {
+
+// The pick list window: inside rows 4 .. screenRows - 3, columns 7 .. 74; its top border is
+// row 3, where the prompts of beginning and deleting are written.
+constexpr int kListTop = 4;
+constexpr int kListLeft = 7;
+constexpr int kListWidth = 68;
+constexpr int kBorderRow = 3;
+constexpr int kAltD = 32;  // the picker's delete request
+constexpr int kEsc = 27;
+
+int screenRowsOf(Run& run) {
+  int rows = run.settings.screenRows;
+  if (rows < 1 || rows > run.screen().rows()) rows = run.screen().rows();
+  return rows;
+}
+
+uint8_t listAttribute(Run& run) { return colourAttribute(run.colours[0], run.colours[3]); }
+
+void drawTopBorder(Run& run) {
+  run.screen().writeText(kBorderRow, kListLeft, std::string(67, '\xcd'), listAttribute(run));
+}
+
+void writeBorderTitle(Run& run, int col, const std::string& text) {
+  drawTopBorder(run);
+  run.screen().writeText(kBorderRow, col, texts::kTitleOpen + text + texts::kTitleClose,
+                         listAttribute(run));
+}
+
+// Step 2 of the opening: the data drive can be read and the data folder made current, so that
+// the list shows the folder that saving writes to. False when the user gives up with Esc.
+bool reachDataFolder(Run& run) {
+  const SettingsRecord& s = run.settings;
+  for (;;) {
+    if (run.files().driveTest(s.dataDrive) != dosError::kOk) {
+      showFileError(run, {"Cannot read " + s.dataDrive, "Check disk/drive and press Enter to try again"});
+    } else if (!enterDataFolder(run)) {
+      showFileError(run, {"Cannot access " + s.dataFolder, "Check disk/drive and press Enter to try again",
+                          "or press Esc to cancel."});
+    } else {
+      return true;
+    }
+    if (run.resultState == kEsc) return false;
+  }
+}
+
+// Asks one yes/no question in the list's top border; true for a confirmed Yes.
+bool askInBorder(Run& run, int col, const std::string& question) {
+  writeBorderTitle(run, col, question + std::string(10, ' '));
+  VideoBuffer& screen = run.screen();
+  screen.setColours(run.colours[0], run.colours[3]);
+  screen.locate(kBorderRow, col + static_cast<int>(texts::kTitleOpen.size() + question.size()));
+  bool answer = false;
+  int key = 0;
+  askYesNo(run, answer, key, run.colours[3], run.colours.alertColour, mouseMode::kYesNo);
+  return key != kEsc && answer;
+}
+
+// Alt-D on a file item: two confirmations, then the file goes. True when it was deleted (the
+// list is then built anew).
+bool deletePlan(Run& run, const std::string& item) {
+  run.resultState = 0;
+  const std::string name = trimRight(item.substr(0, 12));
+  if (!askInBorder(run, 23, "DELETE " + name + "?")) return false;
+  if (!askInBorder(run, 27, "Are you sure?")) return false;
+  if (run.files().exists(name)) run.files().remove(name);
+  return true;
+}
+
+// Reads a typed field at (row, col); false when it ended with Esc.
+bool readField(Run& run, int row, int col, int charMask, int width, std::string& text, int& length) {
+  run.screen().locate(row, col);
+  int exitKey = 0;
+  inputField(run, charMask, listAttribute(run), text, length, exitKey, width);
+  return exitKey != kEsc;
+}
+
+enum class FieldResult { Done, Again, Back };
+
+// Steps 7-8 of beginning a new file: the description. Back returns to the number.
+FieldResult askDescription(Run& run, std::string& description) {
+  for (;;) {
+    writeBorderTitle(run, 23, run.standaloneMode ? "Enter a document description"
+                                                  : "Now enter a lesson description");
+    int length = 0;
+    if (readField(run, kListTop, 22, 55, kDescriptionWidth, description, length)) return FieldResult::Done;
+    if (length == 0) return FieldResult::Back;
+  }
+}
+
+// Beginning a new file from the new-file item. True when the buffer holds its first lines;
+// false to show the list again.
+bool beginNewPlan(Run& run, const PlanList& list, EditBuffer& buffer, PlanSession& session) {
+  const std::string& className = run.settings.className;
+  VideoBuffer& screen = run.screen();
+  for (;;) {
+    screen.paintAttributes(kListTop, kListLeft, kListTop, kListLeft + kListWidth - 1, listAttribute(run));
+    writeBorderTitle(run, 10, "Enter a number between 001 and " + threeDigits(kHighestPlanNumber) +
+                                  " -- " + list.nextFreeNumber + " is next available");
+    screen.writeText(kListTop, 8, padRight(className + "." + list.nextFreeNumber, 12), listAttribute(run));
+    std::string digits;
+    int length = 0;
+    if (!readField(run, kListTop, 8 + static_cast<int>(className.size()) + 1, 2, 3, digits, length)) {
+      if (length > 0) continue;
+      return false;
+    }
+    if (length != 3 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+    int number = std::stoi(digits);
+    if (number < 1 || number > kHighestPlanNumber) continue;
+    const std::string name = className + "." + digits;
+    if (run.files().exists(name)) {
+      showFileError(run, {name + " already exists."});
+      continue;
+    }
+    std::string description;
+    if (askDescription(run, description) == FieldResult::Back) continue;
+    session.planFileName = name;
+    fillNewPlan(run, buffer, name, description);
+    restoreScreen(run, run.settings.startScreenSlot);
+    run.boxPending = false;
+    return true;
+  }
+}
+
+enum class ReadResult { Opened, Close, ShowList };
+
+// Tells the user that the file holds more than the editor can, before anything is shown:
+// only what fits is in the buffer, and saving would lose the rest. Esc goes back to the list.
+bool acceptPartialFile(Run& run, const std::string& name, const PlanText& text, int maxLines) {
+  std::string what;
+  if (text.longLines) what = "lines longer than " + numberText(lineWidth) + " characters";
+  if (text.moreLines) what += std::string(what.empty() ? "" : " and ") + "more than " + numberText(maxLines) + " lines";
+  showFileError(run, {name + " does not fit in the editor.", "It has " + what + ".",
+                      "Only what fits is shown; saving it will lose the rest.",
+                      "Press Esc to go back, or any other key to open it anyway."});
+  return run.resultState != kEsc;
+}
+
+// Reading the file of a chosen item into the buffer.
+ReadResult readChosenPlan(Run& run, const std::string& item, EditBuffer& buffer, PlanSession& session) {
+  restoreScreen(run, run.settings.startScreenSlot);
+  run.boxPending = false;
+  const std::string name = trimRight(item.substr(0, 12));
+  session.planFileName = name;
+  buffer.clearBuffer();
+  Files& files = run.files();
+  int handle = 0;
+  if (files.open(name, access::kReadWrite, run.settings.shareMode, handle) != dosError::kOk) {
+    showFileError(run, {"Cannot read " + name});
+    return ReadResult::Close;
+  }
+  PlanText text;
+  int err = readPlanText(files, handle, buffer.maxLines, text);
+  files.close(handle);
+  if (err != dosError::kOk) {
+    // A device error ends the reading: the file is not opened half read.
+    showFileError(run, {"Cannot read " + name});
+    return ReadResult::Close;
+  }
+  if (text.lines.empty()) {
+    showFileError(run, {name + " is an empty file."});
+    return ReadResult::Close;
+  }
+  if (!text.fits() && !acceptPartialFile(run, name, text, buffer.maxLines)) return ReadResult::ShowList;
+  for (size_t i = 0; i < text.lines.size(); ++i) buffer.line(static_cast<int>(i) + 1) = text.lines[i];
+  buffer.lastLine = static_cast<int>(text.lines.size());
+  // A plan begun while no teacher name was set gets the name now set.
+  const std::string& teacher = run.settings.teacherName;
+  std::string& teacherLine = buffer.line(2);
+  if (!teacher.empty() && teacher != texts::kBlankTeacher && buffer.lastLine >= 2 &&
+      teacherLine.size() >= 35 && teacherLine.compare(9, 26, texts::kBlankTeacher) == 0)
+    teacherLine.replace(9, 26, padRight(teacher, 26).substr(0, 26));
+  return ReadResult::Opened;
+}
+
+}  // namespace
+
+bool openPlanForEditing(Run& run, EditBuffer& buffer, PlanSession& session) {
+  const int startSlot = run.settings.startScreenSlot;
+  saveScreen(run, startSlot);
+  const int rows = screenRowsOf(run);
+  std::string title = "Pick/Begin Lesson Plan";
+  if (run.standaloneMode) title.replace(title.size() - 11, 11, "Editor Note");
+  for (;;) {
+    if (!reachDataFolder(run)) {
+      restoreScreen(run, startSlot);
+      return false;
+    }
+    PlanList list = buildPlanList(run);
+    bool rebuild = false;
+    while (!rebuild) {
+      int chosen = 1;
+      bool cancelled = false;
+      // A key left from an earlier box must not read as the picker's delete request.
+      run.resultState = 0;
+      pickFromList(run, list.count, kListTop, kListLeft, rows - 3, kListWidth, run.colours[0],
+                   run.colours[3], run.colours[15], run.colours[0], run.colours[0], title, chosen,
+                   cancelled);
+      if (cancelled) {
+        restoreScreen(run, startSlot);
+        return false;
+      }
+      const std::string item = run.sharedTexts[static_cast<size_t>(chosen)];
+      if (run.resultState == kAltD) {
+        rebuild = deletePlan(run, item);
+      } else if (isNewPlanItem(item)) {
+        if (beginNewPlan(run, list, buffer, session)) return true;
+      } else {
+        switch (readChosenPlan(run, item, buffer, session)) {
+          case ReadResult::Opened: return true;
+          case ReadResult::Close: return false;
+          case ReadResult::ShowList: rebuild = true; break;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace orvex
