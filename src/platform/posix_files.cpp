@@ -2,6 +2,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/xattr.h>
@@ -86,6 +88,13 @@ int dosErrorFor(int err, int pathError = dosError::kFileNotFound,
     case EHOSTDOWN: return dosError::kNotReady;
     default: return dosError::kGeneralFailure;
   }
+}
+
+// "NAME." is "NAME", as in DOS ("." and ".." stay).
+std::string withoutTrailingDots(const std::string& piece) {
+  if (piece.find_first_not_of('.') == std::string::npos) return piece;
+  size_t end = piece.find_last_not_of('.');
+  return piece.substr(0, end + 1);
 }
 
 bool isFolder(const std::string& host) {
@@ -224,8 +233,37 @@ struct Resolved {
 struct OpenFile {
   int fd = -1;
   int access = access::kRead;
-  std::string device;  // empty for a file
+  std::string device;       // empty for a file
+  std::string newInFolder;  // host folder whose entry for this new file is not yet on the disk
 };
+
+// Puts a folder's entries (a new or renamed name) on the disk.
+void syncFolder(const std::string& folder) {
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+// write() on a device that may be a pipe to a command that has ended: EPIPE, never SIGPIPE.
+ssize_t writeWithoutSigpipe(int fd, const void* data, size_t count) {
+  sigset_t pipeOnly, previous, pending;
+  sigemptyset(&pipeOnly);
+  sigaddset(&pipeOnly, SIGPIPE);
+  sigemptyset(&pending);
+  ::sigpending(&pending);
+  bool alreadyPending = sigismember(&pending, SIGPIPE) == 1;
+  ::pthread_sigmask(SIG_BLOCK, &pipeOnly, &previous);
+  ssize_t n = ::write(fd, data, count);
+  int saved = errno;
+  if (n < 0 && saved == EPIPE && !alreadyPending) {
+    struct timespec noWait = {0, 0};
+    ::sigtimedwait(&pipeOnly, nullptr, &noWait);
+  }
+  ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  errno = saved;
+  return n;
+}
 
 class PosixFiles : public Files {
  public:
@@ -289,7 +327,7 @@ class PosixFiles : public Files {
       return err;
     }
     if (attributes & (fileAttr::kReadOnly | kKeptAttributes)) applyAttributes(r.host, attributes);
-    open_[slot] = OpenFile{fd, access::kReadWrite, ""};
+    open_[slot] = OpenFile{fd, access::kReadWrite, "", r.found ? "" : r.folderHost};
     handle = slot;
     return dosError::kOk;
   }
@@ -333,7 +371,9 @@ class PosixFiles : public Files {
     const char* in = static_cast<const char*>(data);
     int done = 0;
     while (done < count) {
-      ssize_t n = ::write(f->fd, in + done, static_cast<size_t>(count - done));
+      size_t rest = static_cast<size_t>(count - done);
+      ssize_t n = f->device.empty() ? ::write(f->fd, in + done, rest)
+                                    : writeWithoutSigpipe(f->fd, in + done, rest);
       if (n < 0) {
         if (errno == EINTR) continue;
         actual = done;
@@ -390,8 +430,13 @@ class PosixFiles : public Files {
   int flush(int handle) override {
     OpenFile* f = file(handle);
     if (!f) return dosError::kInvalidHandle;
-    if (::fsync(f->fd) == 0 || errno == EINVAL || errno == EROFS) return dosError::kOk;
-    return dosErrorFor(errno, dosError::kWriteFault, dosError::kWriteFault);
+    if (::fsync(f->fd) != 0 && errno != EINVAL && errno != EROFS)
+      return dosErrorFor(errno, dosError::kWriteFault, dosError::kWriteFault);
+    if (!f->newInFolder.empty()) {
+      syncFolder(f->newInFolder);
+      f->newInFolder.clear();
+    }
+    return dosError::kOk;
   }
 
   int remove(const std::string& name) override {
@@ -436,6 +481,8 @@ class PosixFiles : public Files {
     if (heldByOthers(from.host)) return dosError::kSharingViolation;
     if (::rename(from.host.c_str(), target.c_str()) != 0)
       return dosErrorFor(errno, dosError::kFileNotFound, dosError::kWriteFault);
+    syncFolder(to.folderHost);
+    if (from.folderHost != to.folderHost) syncFolder(from.folderHost);
     return dosError::kOk;
   }
 
@@ -594,7 +641,7 @@ class PosixFiles : public Files {
     size_t cut = text.find_last_of("\\/");
     if (cut != std::string::npos) text = text.substr(cut + 1);
     else if (text.size() >= 2 && text[1] == ':') text = text.substr(2);
-    return text;
+    return withoutTrailingDots(text);
   }
 
   std::string hostOf(int drive, const std::vector<std::string>& folders) const {
@@ -657,7 +704,8 @@ class PosixFiles : public Files {
       return r;
     }
     r.folders = absolute ? std::vector<std::string>{} : folders_[static_cast<size_t>(r.drive)];
-    auto step = [&](const std::string& piece) -> bool {
+    auto step = [&](std::string piece) -> bool {
+      piece = withoutTrailingDots(piece);
       if (piece.empty() || piece == ".") return true;
       if (piece == "..") {
         if (!r.folders.empty()) r.folders.pop_back();
@@ -687,6 +735,7 @@ class PosixFiles : public Files {
       r.error = dosError::kPathNotFound;
       return r;
     }
+    last = withoutTrailingDots(last);
     std::string stored = lookUp(r.folderHost, last);
     r.found = !stored.empty();
     r.name = r.found ? stored : last;
@@ -728,7 +777,7 @@ class PosixFiles : public Files {
       if (err) return err;
       if (fd < 0) return dosError::kNotReady;
     }
-    open_[slot] = OpenFile{fd, accessMode, device};
+    open_[slot] = OpenFile{fd, accessMode, device, ""};
     handle = slot;
     return dosError::kOk;
   }
@@ -756,7 +805,7 @@ class PosixFiles : public Files {
       ::close(fd);
       return err;
     }
-    open_[slot] = OpenFile{fd, accessMode, ""};
+    open_[slot] = OpenFile{fd, accessMode, "", ""};
     handle = slot;
     return dosError::kOk;
   }

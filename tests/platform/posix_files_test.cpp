@@ -134,6 +134,7 @@ TEST(PosixFiles, NamesMatchWithoutRegardToCaseAndAnExactMatchWins) {
   EXPECT_EQ(d.contents("data/sub/CLASS.STU"), "upper");
   EXPECT_EQ(d.contents("C:\\DATA\\SUB\\ONLY.TXT"), "only");
   EXPECT_EQ(d.files->hostPath("c:\\data\\SUB\\only.TXT"), d.path("Data/Sub/Only.txt"));
+  EXPECT_EQ(d.contents("DATA.\\SUB\\ONLY.TXT."), "only");  // "NAME." is "NAME"
   // A new file takes the name as written, in the folder as stored.
   int h = 0;
   ASSERT_EQ(d.files->create("DATA\\SUB\\New.Txt", 0, h), 0);
@@ -513,7 +514,13 @@ TEST(PosixFiles, NulIsASinkAndPrinterDevicesNeedTheOpener) {
   char got[8] = {};
   EXPECT_EQ(read(pipeEnds[0], got, sizeof got), 4);
   EXPECT_EQ(std::string(got, 4), "page");
+  // The printer command has gone: a write fault, and the program lives on.
   ::close(pipeEnds[0]);
+  ASSERT_EQ(pipe(pipeEnds), 0);
+  ::close(pipeEnds[0]);
+  ASSERT_EQ(f.open("LPT2", access::kWrite, sharing::kDenyNone, h), 0);
+  EXPECT_EQ(f.writeText(h, "lost", actual), dosError::kWriteFault);
+  f.close(h);
 }
 
 TEST(PosixFiles, AFullDiskIsAShortWrite) {
