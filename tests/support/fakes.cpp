@@ -135,11 +135,13 @@ Wake FakeKeyboard::wait(std::optional<std::chrono::milliseconds> timeout) {
   if (!waiting_.empty()) return Wake::Key;
   if (onWait) onWait();
   if (!script_.empty()) {
+    idleWaits_ = 0;
     waiting_.push_back(script_.front());
     script_.pop_front();
     return Wake::Key;
   }
   if (timeout) {
+    if (++idleWaits_ > idleWaitLimit) throw ScriptExhausted();
     clock_.advance(timeout->count());
     return Wake::Timeout;
   }

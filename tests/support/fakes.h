@@ -53,6 +53,9 @@ class FakeKeyboard : public Keyboard {
   bool releaseOnPoll = false;
   // Called before each wait with no key ready (a test can change files, the clock...).
   std::function<void()> onWait;
+  // A wait with a timeout and an empty script lets the fake clock run on; after this many
+  // such waits in a row the script counts as exhausted (a test fails instead of hanging).
+  int idleWaitLimit = 1000;
 
   bool poll(Key& key) override;
   Wake wait(std::optional<std::chrono::milliseconds> timeout) override;
@@ -78,6 +81,7 @@ class FakeKeyboard : public Keyboard {
   std::deque<Key> waiting_;
   Toggles toggles_;
   Key last_;
+  int idleWaits_ = 0;
 };
 
 class FakeMachine : public Machine {

@@ -1,0 +1,124 @@
+#include "dialogs/key_wait.h"
+
+#include <cctype>
+
+#include "dialogs/windows.h"
+
+namespace orvex {
+
+namespace {
+
+// Movement needed before the mouse counts as an arrow key: rows for Up/Down, columns for
+// Left/Right.
+constexpr int kRowsPerStep = 2;
+constexpr int kColumnsPerStep = 7;
+
+constexpr int kClockRow = 1;
+constexpr int kClockColumn = 69;
+
+int twoDigits(const std::string& text, size_t at) {
+  if (text.size() < at + 2) return 0;
+  char a = text[at], b = text[at + 1];
+  if (!std::isdigit(static_cast<unsigned char>(a)) || !std::isdigit(static_cast<unsigned char>(b)))
+    return 0;
+  return (a - '0') * 10 + (b - '0');
+}
+
+// One look at the mouse. Returns true with a key in result when the mouse made one.
+bool mouseKey(Run& run, int mouseMode, bool& referenceSet, int& refRow, int& refCol,
+              KeyResult& result) {
+  MouseState now = run.keyboard().mouse();
+  if (!referenceSet) {
+    refRow = now.row;
+    refCol = now.col;
+    referenceSet = true;
+    return false;
+  }
+  // A press counts once: only when at most one of the last seen and the new button states is
+  // down, so a button held from an earlier wait is reported again only after a release.
+  bool reportedLeft = false, reportedRight = false;
+  int down = run.mouse.lastLeft + run.mouse.lastRight + now.left + now.right;
+  if (down <= 1) {
+    run.mouse.lastLeft = now.left;
+    run.mouse.lastRight = now.right;
+    reportedLeft = now.left;
+    reportedRight = now.right;
+  }
+  bool buttonsAct = mouseMode == 2 || mouseMode == 3 || mouseMode == 5;
+  if (buttonsAct && (reportedLeft || reportedRight)) {
+    result.key = reportedLeft ? 13 : 27;
+    return true;
+  }
+  if (mouseMode == 2) {
+    if (refRow - now.row >= kRowsPerStep) result.ext = 72;
+    else if (now.row - refRow >= kRowsPerStep) result.ext = 80;
+  } else if (mouseMode == 3) {
+    if (now.col - refCol >= kColumnsPerStep) result.ext = 77;
+    else if (refCol - now.col >= kColumnsPerStep) result.ext = 75;
+  }
+  if (result.ext == 0) return false;
+  // A terminal cannot move the pointer: where it is now is the new reference.
+  refRow = now.row;
+  refCol = now.col;
+  return true;
+}
+
+}  // namespace
+
+std::string clockTextFor(const std::string& timeOfDay) {
+  int hour = twoDigits(timeOfDay, 0) % 24;
+  std::string minutes = timeOfDay.size() >= 5 ? timeOfDay.substr(3, 2) : "00";
+  const char* suffix = hour < 12 ? " am" : " pm";
+  int shown = hour > 12 ? hour - 12 : (hour == 0 ? 12 : hour);
+  std::string text = " " + std::to_string(shown) + ":" + minutes + suffix + " ";
+  if (text.size() < 10) text = " " + text;
+  return text;
+}
+
+void updateClock(Run& run) {
+  ClockState& clock = run.clock;
+  std::string now = run.clockService().timeOfDay();
+  std::string minute = now.substr(0, 5);
+  if (!clock.clockRedraw && minute == clock.lastMinute) return;
+  clock.lastMinute = minute;
+  clock.clockText = clockTextFor(now);
+  run.screen().writeText(kClockRow, kClockColumn, clock.clockText,
+                         colourAttribute(run.colours[10], run.colours[1]));
+  clock.clockRedraw = false;
+}
+
+void flushKeys(Run& run) { run.keyboard().discard(); }
+
+KeyResult waitKey(Run& run, bool upper, int mouseMode) {
+  Keyboard& keyboard = run.keyboard();
+  flushKeys(run);
+  bool useMouse = run.settings.mouseEnabled == 1 && mouseMode > 0 && keyboard.mousePresent();
+  bool referenceSet = false;
+  int refRow = 0, refCol = 0;
+  for (;;) {
+    Key key;
+    bool got = keyboard.poll(key);
+    updateClock(run);
+    if (got && !key.none()) {
+      KeyResult result;
+      result.mods = key.mods;
+      if (key.ch != 0) {
+        result.key = key.ch;
+        if (upper && key.ch >= 'a' && key.ch <= 'z') result.key = key.ch - 'a' + 'A';
+      } else {
+        result.ext = key.scan;
+      }
+      return result;
+    }
+    if (useMouse) {
+      bool hadReference = referenceSet;
+      KeyResult result;
+      if (mouseKey(run, mouseMode, referenceSet, refRow, refCol, result)) return result;
+      if (!hadReference) continue;  // the reference was just taken: look again at once
+    }
+    // Sleep until a key, a resize or the next clock minute; never spin.
+    keyboard.wait(run.clockService().untilNextMinute());
+  }
+}
+
+}  // namespace orvex
