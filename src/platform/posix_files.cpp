@@ -311,7 +311,7 @@ class PosixFiles : public Files {
     if (r.found) {
       struct stat st;
       if (::stat(r.host.c_str(), &st) == 0 &&
-          (S_ISDIR(st.st_mode) || (st.st_mode & 0222) == 0))
+          (!S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0))
         return dosError::kAccessDenied;
     }
     int slot = freeHandle();
@@ -326,7 +326,9 @@ class PosixFiles : public Files {
       ::close(fd);
       return err;
     }
-    if (attributes & (fileAttr::kReadOnly | kKeptAttributes)) applyAttributes(r.host, attributes);
+    // An old file takes the new attributes too, as a newly made one.
+    if (r.found || (attributes & (fileAttr::kReadOnly | kKeptAttributes)))
+      applyAttributes(r.host, attributes);
     open_[slot] = OpenFile{fd, access::kReadWrite, "", r.found ? "" : r.folderHost};
     handle = slot;
     return dosError::kOk;
@@ -788,7 +790,7 @@ class PosixFiles : public Files {
     if (!r.found) return dosError::kFileNotFound;
     struct stat st;
     if (::stat(r.host.c_str(), &st) != 0) return dosErrorFor(errno);
-    if (S_ISDIR(st.st_mode)) return dosError::kAccessDenied;
+    if (!S_ISREG(st.st_mode)) return dosError::kAccessDenied;  // folders, pipes, host devices
     // Read-only is the absence of write permission, for every user (root too).
     if (accessMode != access::kRead && (st.st_mode & 0222) == 0) return dosError::kAccessDenied;
     int slot = freeHandle();

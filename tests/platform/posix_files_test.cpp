@@ -178,6 +178,7 @@ TEST(PosixFiles, ErrorWordsForMissingThings) {
   Drive d;
   d.folder("DATA");
   d.file("DATA/FILE.TXT");
+  ASSERT_EQ(mkfifo(d.path("DATA/PIPE").c_str(), 0644), 0);
   int h = 0;
   struct Case {
     std::string name;
@@ -189,6 +190,7 @@ TEST(PosixFiles, ErrorWordsForMissingThings) {
       {"Q:\\FILE.TXT", dosError::kInvalidDrive},
       {"1:FILE.TXT", dosError::kInvalidDrive},
       {"DATA", dosError::kAccessDenied},  // a folder is not a file
+      {"DATA\\PIPE", dosError::kAccessDenied},  // nor is a host pipe (and it must not hang)
   };
   for (const auto& c : cases) {
     EXPECT_EQ(d.files->open(c.name, access::kRead, sharing::kDenyNone, h), c.error) << c.name;
@@ -249,6 +251,12 @@ TEST(PosixFiles, HiddenSystemAndArchiveLiveInAnExtendedAttribute) {
   EXPECT_EQ(d.files->foundName(), "H.TXT");
   d.files->setAttributes("H.TXT", fileAttr::kNormal);
   EXPECT_LT(getxattr(d.path("H.TXT").c_str(), "user.orvex.attr", &value, 1), 0);
+  EXPECT_EQ(d.files->findFirst("*.*", 0), 0);
+  // Creating over a hidden file gives it the new (normal) attributes.
+  d.files->setAttributes("H.TXT", fileAttr::kHidden);
+  int h = 0;
+  ASSERT_EQ(d.files->create("H.TXT", fileAttr::kNormal, h), 0);
+  d.files->close(h);
   EXPECT_EQ(d.files->findFirst("*.*", 0), 0);
 }
 
