@@ -9,6 +9,9 @@ namespace orvex {
 constexpr int linesPerPage = 58;
 constexpr int lineWidth = 66;
 
+// Invariants: every line holds at most lineWidth characters once edited; lastLine <=
+// maxLines; every slot above lastLine (the spare slot maxLines + 1 included) is empty. The
+// operations below keep them; none of them sets `changed` (the editor decides that).
 struct EditBuffer {
   // Index 0 unused; 1..lastLine the document; slots above lastLine empty; maxLines + 1 spare.
   std::vector<std::string> lines;
@@ -28,6 +31,20 @@ struct EditBuffer {
   const std::string& line(int n) const { return lines.at(static_cast<size_t>(n)); }
   void appendEmptyLine();
   void clearBuffer();
+
+  // Raises lastLine to at least 3 (the lines so added are empty).
+  void ensureMinimumLines();
+  // Cuts line n before its character p (1-based) and makes the rest line n + 1, moving the
+  // lines below down by one. False, changing nothing, when the buffer is full.
+  bool splitLine(int n, int p);
+  // Appends line n (n >= 2) to line n - 1 and moves the lines below up by one. False,
+  // changing nothing, when the two together would be longer than lineWidth.
+  bool joinWithPrevious(int n);
+  // Removes lines first..last (1 <= first <= last <= lastLine) and moves the lines below up;
+  // lastLine never drops below 3.
+  void deleteLines(int first, int last);
+  // Whether line n lies in the marked block.
+  bool inBlock(int n) const { return blockMarked && n >= blockStart && n <= blockEnd; }
 };
 
 // Where the window and the cursor are.

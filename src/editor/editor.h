@@ -1,10 +1,13 @@
 // One opening of the editor: the buffer, the view, and the document behind them.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "dialogs/key_wait.h"
 #include "editor/edit_buffer.h"
 #include "state/run.h"
 
@@ -34,9 +37,15 @@ struct EditorCommands {
   std::function<void(Editor&)> printToFile;  // Alt-F
   std::function<void(Editor&)> dial;         // Alt-K
   std::function<void(Editor&)> manual;       // F1
-  std::function<void(Editor&)> attendance;   // Alt-X
+  std::function<void(Editor&)> attendance;   // Alt-X (student notes only)
 };
 
+// The editor screen (rows and columns 1-based, screenRows = the screen's row count):
+//   row 1: title bar (rule, title, " Max Pages: n ", clock);
+//   rows 2 .. screenRows - 1: the text window; a line shows at columns 7-72, page marks in
+//     columns 4-6 and 73;
+//   row screenRows: the command bar with the status field at columns 72-77.
+// The window row of buffer line L is L - topLine + 2.
 class Editor {
  public:
   Editor(Run& run, int documentKind);
@@ -51,7 +60,10 @@ class Editor {
   // First line the cursor may reach: 3 while the edit-lock is on, 1 while overridden.
   int firstEditableLine() const;
 
-  // Draws the editor screen and places the initial view (cursor line as the opening gave).
+  // Draws the editor screen and shows the initial view. initialCursorLine 0 (or anything
+  // outside 1..lastLine) gives the usual placement: the end of the last line, or for a new
+  // lesson plan (documentKind 4 and 21 lines) line 4 at column 13. Another line number puts
+  // the cursor at the end of that line (not above firstEditableLine).
   void startScreen(int initialCursorLine);
   // Runs the key loop until the store's quit dialog closes the editor.
   void runKeyLoop();
@@ -60,7 +72,85 @@ class Editor {
 
   // Redraws the whole text window (after a dialog changed the buffer).
   void redrawText();
+
+  // --- For the commands around the editor (export, printing) ---
+
+  // Clears the window and shows the initial view again (after the buffer was rebuilt).
+  void showInitialView();
+  // Unmarks the block and repaints the window in the text colours.
+  void unmarkBlock();
+  // Shows the cursor at the cursor position with the shape of the current mode.
+  void placeCursor();
+  void hideCursor();
+  // Rewrites the status field (cursor line, a comma and the column).
+  void showStatus();
+
+  // Handles one key as the key loop does (after the Esc rule). True when the editor is to
+  // close. Exposed for the help box and for tests.
+  bool handleKey(const KeyResult& key);
+
+  // Screen row count and the attributes the editor draws in.
+  int screenRows() const;
+  uint8_t textAttribute() const;
+  uint8_t blockAttribute() const;
+
+ private:
+  // editor_screen.cpp
+  void drawTitleRow(const std::string& title, bool withPages);
+  void drawRow(int row);
+  void redrawRows(int firstOffset, int lastOffset);
+  void clearWindow();
+  void scrollWindowUp(int topRow, int bottomRow, int n);
+  void scrollWindowDown(int topRow, int bottomRow, int n);
+  void shiftWindowRows(int topRow, int bottomRow, int n);
+  void refreshPageMarks();
+  void paintRows(int topRow, int bottomRow, uint8_t attr);
+  void paintLines(int firstLine, int lastLine, uint8_t attr);
+  void placeInitialView(int cursorLine);
+  void takeToggleSnapshot();
+  int lineLength() const;
+  int lastWindowRow() const { return screenRows() - 1; }
+
+  // editing_commands.cpp
+  void moveUp(bool shifted, bool altKey);
+  void moveDown(bool shifted, bool altKey);
+  void pageUp();
+  void pageDown();
+  void documentTop();
+  void documentEnd();
+  void moveLeft(bool shifted);
+  void moveRight(bool shifted);
+  void deleteUnderCursor();
+  void deleteToEndOfLine();
+  void backspace();
+  void tab();
+  void enter();
+  void typeCharacter(uint8_t ch);
+  void applyColumnRule();
+
+  // blocks.cpp
+  void extendBlock();
+  void shrinkBlock();
+  void deleteBlock();
+
+  // command_bar.cpp
+  void drawCommandBar();
+  std::optional<KeyResult> showHelp();
+
+  // edit_lock.cpp
+  void toggleEditLock();
+
+  bool handleExtendedKey(int code, bool shifted);
+
+  Toggles savedToggles_{};
+  bool toggleSnapshotTaken_ = false;
 };
+
+// The opening additions of a notes entry, after its header lines and stored text are in the
+// buffer: two empty lines and, for student notes when room is left, a date stamp (todayDate,
+// three blanks and the clock text) followed by two more empty lines. `changed` stays as it
+// was.
+void makeOpeningAdditions(Editor& editor);
 
 // Opens the editor once for documentKind (1-3 notes, 4 lesson plan or document). Clears
 // run.resultState when it opens; may change notesAction, documentKind and resultState.

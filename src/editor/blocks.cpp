@@ -1,0 +1,69 @@
+// The marked block: whole lines marked with Shift-Down / Alt-M, shrunk with Shift-Up /
+// Alt-U, deleted with Backspace after a question. While marked, firstEditableLine <=
+// blockStart <= blockEnd <= lastLine and the cursor sits on the line below the block (or on
+// the last line, which the block then includes).
+#include <algorithm>
+
+#include "dialogs/message_box.h"
+#include "dialogs/windows.h"
+#include "editor/editor.h"
+
+namespace orvex {
+
+// After the cursor moved down (or stayed on the last line).
+void Editor::extendBlock() {
+  const bool onLastLine = view.cursorLine == buffer.lastLine;
+  if (!buffer.blockMarked) {
+    // The block starts on the line the cursor left; on the last line that is the line above.
+    // It never takes in a locked header line.
+    buffer.blockMarked = true;
+    buffer.blockStart = std::max(view.cursorLine - 1, firstEditableLine());
+  }
+  buffer.blockEnd = onLastLine ? view.cursorLine : view.cursorLine - 1;
+  if (buffer.blockEnd < buffer.blockStart) buffer.blockEnd = buffer.blockStart;
+  paintLines(std::max(buffer.blockStart, view.cursorLine - 1), buffer.blockEnd,
+             blockAttribute());
+}
+
+// After the cursor moved up.
+void Editor::shrinkBlock() {
+  if (buffer.blockStart <= buffer.blockEnd && buffer.blockEnd > 3) {
+    const int oldEnd = buffer.blockEnd;
+    buffer.blockEnd = view.cursorLine - 1;
+    if (buffer.blockStart > buffer.blockEnd) {
+      unmarkBlock();
+      return;
+    }
+    paintLines(buffer.blockEnd + 1, oldEnd, textAttribute());
+  } else {
+    unmarkBlock();
+  }
+}
+
+void Editor::unmarkBlock() {
+  buffer.blockMarked = false;
+  buffer.blockStart = buffer.blockEnd = 0;
+  paintRows(2, lastWindowRow(), textAttribute());
+}
+
+void Editor::deleteBlock() {
+  hideCursor();
+  run.messageLines[1] = "DELETE marked block?  Yes  No   (No UNDO)";
+  BoxGeometry box;
+  showMessageBox(run, run.colours.dialogFg, run.colours.dialogBg, boxMode::kStays, box,
+                 texts::kBoxTitle);
+  run.screen().locate(screenRows() / 2, 40);
+  bool yes = true;
+  int key = 0;
+  askYesNo(run, yes, key, run.colours[3], run.colours.alertColour, 3);
+  restoreScreen(run, 3);
+  run.boxPending = false;
+  if (key == 27 || !yes) return;
+  buffer.deleteLines(buffer.blockStart, buffer.blockEnd);
+  buffer.blockMarked = false;
+  buffer.blockStart = buffer.blockEnd = 0;
+  buffer.changed = true;
+  showInitialView();
+}
+
+}  // namespace orvex
