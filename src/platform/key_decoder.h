@@ -1,0 +1,83 @@
+// Terminal input bytes to PC keys. Pure: bytes and the time they arrived go in, keys come
+// out; no system calls, so every case (and the Esc timing) is testable without a terminal.
+//
+// Every known form of every key is decoded whatever TERM says: xterm, tmux, screen, rxvt and
+// Linux console forms, SS3 and CSI variants, modifier parameters, CSI-u and CSI 27;m;c~.
+// A lone Esc is told from the start of a sequence by a short deadline: bytes that end on an
+// ESC or inside a sequence wait until deadline(); expire() then turns a lone ESC into Esc and
+// drops a partial sequence. Bracketed paste is delivered as typed keys marked pasted; SGR
+// mouse reports update mouse() and never become keys.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/keyboard.h"
+
+namespace orvex {
+
+class KeyDecoder {
+ public:
+  using TimePoint = std::chrono::steady_clock::time_point;
+  static constexpr std::chrono::milliseconds kDefaultEscDelay{30};
+  // A paste whose end marker never comes ends after this long without input.
+  static constexpr std::chrono::milliseconds kPasteIdleLimit{1000};
+
+  explicit KeyDecoder(std::chrono::milliseconds escDelay = kDefaultEscDelay);
+  // The Esc delay given by an ORVEX_ESCDELAY value (milliseconds, 0-5000); the default when
+  // the value is missing or not a number.
+  static std::chrono::milliseconds escDelayFrom(const char* value);
+
+  // Decodes bytes that arrived at `now` (a tail left from earlier input whose deadline has
+  // passed is settled first).
+  void feed(std::string_view bytes, TimePoint now);
+  // Settles a waiting tail once its deadline has passed.
+  void expire(TimePoint now);
+  // When expire() has something to settle; none when nothing waits.
+  std::optional<TimePoint> deadline() const;
+
+  // Takes the next decoded key.
+  bool next(Key& key);
+  bool hasKey() const { return !keys_.empty(); }
+  // Drops the decoded keys that were typed; pasted keys and an undecoded tail stay.
+  void discardTyped();
+  // Drops every decoded key.
+  void clearKeys() { keys_.clear(); }
+
+  // Mouse reports are always consumed; they change mouse() only while enabled.
+  void setMouseEnabled(bool on) { mouseEnabled_ = on; }
+  bool mouseEnabled() const { return mouseEnabled_; }
+  const MouseState& mouse() const { return mouse_; }
+  bool pasting() const { return paste_; }
+
+ private:
+  void process(bool settle);
+  size_t decodeOne(std::string_view s, bool settle);
+  size_t decodeEscape(std::string_view s, bool settle);
+  size_t decodeCsi(std::string_view s, bool settle, uint8_t extraMods);
+  size_t decodeSs3(std::string_view s, bool settle, uint8_t extraMods);
+  size_t decodeUtf8(std::string_view s, bool settle, bool pasted);
+  size_t decodePasted(std::string_view s, bool settle);
+  void interpretCsi(char final, std::string_view params, uint8_t extraMods);
+  void sgrMouse(std::string_view params, bool release);
+  void mouseEvent(int button, int col, int row, bool release);
+  void pushChar(uint8_t ch, uint8_t mods = 0, bool pasted = false);
+  void pushExtended(int keyId, uint8_t mods);
+  void pushCodepoint(uint32_t code, uint8_t mods);
+  void pushAlt(uint8_t ch, uint8_t mods);
+
+  std::chrono::milliseconds escDelay_;
+  std::string pending_;
+  std::deque<Key> keys_;
+  TimePoint lastInput_{};
+  bool paste_ = false;
+  bool pasteAfterCr_ = false;
+  bool mouseEnabled_ = false;
+  MouseState mouse_;
+};
+
+}  // namespace orvex

@@ -1,0 +1,225 @@
+#include "platform/renderer.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/glyphs.h"
+
+namespace orvex {
+
+namespace {
+
+// PC colour order (blue first) to ANSI order (red first).
+constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+void appendNumber(std::string& out, int n) { out += std::to_string(n); }
+
+}  // namespace
+
+std::string Renderer::smallTerminalNotice(int screenRows) {
+  return "orvex needs 80x" + std::to_string(screenRows) + " - enlarge the window";
+}
+
+std::string Renderer::frame(const VideoBuffer& screen, const std::vector<ScrollRecord>& scrolls,
+                            const TerminalCaps& caps, int beeps) {
+  out_.clear();
+  bool full = !valid_ || caps != caps_ || screen.rows() != screenRows_;
+  if (full) {
+    layout(screen, caps);
+  } else {
+    if (screen.blink() != blink_) {
+      // Bit 7 means blink or a bright background: every such cell looks different now.
+      for (size_t i = 0; i < cells_.size(); ++i)
+        if (cells_[i].attr & 0x80) known_[i] = false;
+    }
+    for (const ScrollRecord& s : scrolls) applyScroll(s);
+  }
+  blink_ = screen.blink();
+  for (int r = 1; r <= shownRows_; ++r) drawRow(screen, r);
+  placeCursor(screen);
+  if (beeps > 0) out_ += '\a';
+  return std::move(out_);
+}
+
+// A full repaint: clear the terminal, and the notice when it is too small.
+void Renderer::layout(const VideoBuffer& screen, const TerminalCaps& caps) {
+  valid_ = true;
+  caps_ = caps;
+  screenRows_ = screen.rows();
+  cells_.assign(static_cast<size_t>(screenRows_) * kScreenColumns, Cell{});
+  known_.assign(cells_.size(), false);
+  bool small = caps.rows < screenRows_ || caps.columns < kScreenColumns;
+  shownColumns_ = std::clamp(caps.columns, 0, kScreenColumns);
+  shownRows_ = small ? std::clamp(caps.rows - 1, 0, screenRows_) : screenRows_;
+  out_ += "\x1b[0m\x1b[2J";
+  sgr_ = Sgr{};
+  sgrKnown_ = false;
+  termRow_ = termCol_ = 0;
+  cursorVisible_ = -1;
+  shape_ = Shape::Unknown;
+  if (small && caps.rows >= 1 && caps.columns >= 1) {
+    std::string notice = smallTerminalNotice(screenRows_);
+    notice.resize(static_cast<size_t>(caps.columns), ' ');
+    out_ += "\x1b[";
+    appendNumber(out_, caps.rows);
+    out_ += "H\x1b[7m";
+    out_ += notice;
+    out_ += "\x1b[0m";
+    termRow_ = 0;  // after the last column the position depends on the terminal
+  }
+}
+
+// Scrolls the rows on the terminal as the program scrolled them in the buffer, so that only
+// the rows that came free need sending. Deleting and inserting lines inside a scroll region
+// works on every terminal we know, the Linux console included.
+void Renderer::applyScroll(const ScrollRecord& s) {
+  int n = std::abs(s.lines);
+  int height = s.bottom - s.top + 1;
+  if (n == 0 || n >= height || s.top < 1 || s.bottom > shownRows_) return;
+  // Lines that come free take the current background: make it the default one.
+  if (!sgrKnown_ || !(sgr_ == Sgr{})) {
+    out_ += "\x1b[0m";
+    sgr_ = Sgr{};
+    sgrKnown_ = true;
+  }
+  out_ += "\x1b[";
+  appendNumber(out_, s.top);
+  out_ += ';';
+  appendNumber(out_, s.bottom);
+  out_ += "r\x1b[";
+  appendNumber(out_, s.top);
+  out_ += "H\x1b[";
+  appendNumber(out_, n);
+  out_ += s.lines > 0 ? 'M' : 'L';
+  out_ += "\x1b[r";
+  termRow_ = 1;  // resetting the region homes the cursor
+  termCol_ = 1;
+  auto rowBegin = [&](int r) { return static_cast<long>(index(r, 1)); };
+  auto cells = cells_.begin();
+  auto known = known_.begin();
+  if (s.lines > 0) {
+    std::copy(cells + rowBegin(s.top + n), cells + rowBegin(s.bottom + 1), cells + rowBegin(s.top));
+    std::copy(known + rowBegin(s.top + n), known + rowBegin(s.bottom + 1), known + rowBegin(s.top));
+    std::fill(known + rowBegin(s.bottom - n + 1), known + rowBegin(s.bottom + 1), false);
+  } else {
+    std::copy_backward(cells + rowBegin(s.top), cells + rowBegin(s.bottom - n + 1), cells + rowBegin(s.bottom + 1));
+    std::copy_backward(known + rowBegin(s.top), known + rowBegin(s.bottom - n + 1), known + rowBegin(s.bottom + 1));
+    std::fill(known + rowBegin(s.top), known + rowBegin(s.top + n), false);
+  }
+}
+
+void Renderer::drawRow(const VideoBuffer& screen, int row) {
+  int col = 1;
+  while (col <= shownColumns_) {
+    size_t i = index(row, col);
+    const Cell& cell = screen.at(row, col);
+    if (known_[i] && cells_[i] == cell) {
+      ++col;
+      continue;
+    }
+    moveTo(row, col);
+    for (; col <= shownColumns_; ++col) {
+      i = index(row, col);
+      const Cell& c = screen.at(row, col);
+      if (known_[i] && cells_[i] == c) break;
+      setSgr(c.attr);
+      out_ += cp437ToUtf8(c.ch);
+      cells_[i] = c;
+      known_[i] = true;
+      ++termCol_;
+    }
+    // With autowrap off the cursor stays on the terminal's last column; where exactly
+    // differs between terminals, so the next move is absolute.
+    if (termCol_ > caps_.columns) termRow_ = 0;
+  }
+}
+
+void Renderer::moveTo(int row, int col) {
+  if (termRow_ == row && termCol_ == col) return;
+  out_ += "\x1b[";
+  if (termRow_ == row && termCol_ >= 1 && col > termCol_) {
+    if (col - termCol_ > 1) appendNumber(out_, col - termCol_);
+    out_ += 'C';
+  } else if (row == 1 && col == 1) {
+    out_ += 'H';
+  } else {
+    appendNumber(out_, row);
+    if (col > 1) {
+      out_ += ';';
+      appendNumber(out_, col);
+    }
+    out_ += 'H';
+  }
+  termRow_ = row;
+  termCol_ = col;
+}
+
+Renderer::Sgr Renderer::sgrFor(uint8_t attr) const {
+  int fg = attr & 15;
+  int bg = (attr >> 4) & 7;
+  bool high = (attr & 0x80) != 0;
+  Sgr s;
+  if (caps_.linuxConsole) {
+    // The console has 8 colours: bold brightens the text, blink the background.
+    s.fg = 30 + kAnsi[fg & 7];
+    s.bold = fg >= 8;
+    s.bg = 40 + kAnsi[bg];
+    s.blink = high;
+  } else {
+    s.fg = fg < 8 ? 30 + kAnsi[fg] : 90 + kAnsi[fg - 8];
+    s.bg = (high && !blink_) ? 100 + kAnsi[bg] : 40 + kAnsi[bg];
+    s.blink = high && blink_;
+  }
+  return s;
+}
+
+void Renderer::setSgr(uint8_t attr) {
+  Sgr want = sgrFor(attr);
+  if (sgrKnown_ && want == sgr_) return;
+  out_ += "\x1b[";
+  bool reset = !sgrKnown_ || (sgr_.bold && !want.bold) || (sgr_.blink && !want.blink);
+  std::string parts;
+  auto add = [&](int n) {
+    if (!parts.empty()) parts += ';';
+    appendNumber(parts, n);
+  };
+  if (reset) add(0);
+  if (want.bold && (reset || !sgr_.bold)) add(1);
+  if (want.blink && (reset || !sgr_.blink)) add(5);
+  if (reset || want.fg != sgr_.fg) add(want.fg);
+  if (reset || want.bg != sgr_.bg) add(want.bg);
+  out_ += parts;
+  out_ += 'm';
+  sgr_ = want;
+  sgrKnown_ = true;
+}
+
+void Renderer::placeCursor(const VideoBuffer& screen) {
+  CursorShape cs = screen.cursorShape();
+  bool visible = screen.cursorVisible() && cs.first <= cs.last && screen.cursorRow() <= shownRows_ &&
+                 screen.cursorColumn() <= shownColumns_;
+  if (!visible) {
+    if (cursorVisible_ != 0) out_ += "\x1b[?25l";
+    cursorVisible_ = 0;
+    return;
+  }
+  moveTo(screen.cursorRow(), screen.cursorColumn());
+  // Shapes by the start line relative to the cell height (8 lines, or 14 on monochrome).
+  int height = cs.last > 7 ? 14 : 8;
+  int start = cs.first * 8 / height;
+  Shape want = start >= 6 ? Shape::Underline : start >= 3 ? Shape::Half : Shape::Block;
+  // Terminals have no half-block cursor: it is shown as a block.
+  if (want == Shape::Half && !caps_.linuxConsole) want = Shape::Block;
+  if (want != shape_) {
+    if (caps_.linuxConsole) {
+      out_ += want == Shape::Underline ? "\x1b[?2c" : want == Shape::Half ? "\x1b[?4c" : "\x1b[?6c";
+    } else {
+      out_ += want == Shape::Underline ? "\x1b[3 q" : "\x1b[1 q";
+    }
+    shape_ = want;
+  }
+  if (cursorVisible_ != 1) out_ += "\x1b[?25h";
+  cursorVisible_ = 1;
+}
+
+}  // namespace orvex
