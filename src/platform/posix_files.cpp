@@ -690,6 +690,11 @@ class PosixFiles : public Files {
       r.error = dosError::kInvalidDrive;
       return r;
     }
+    // A mapped folder that is not there is a drive without its disk.
+    if (!isFolder(drives_.roots[static_cast<size_t>(r.drive)])) {
+      r.error = dosError::kNotReady;
+      return r;
+    }
     bool absolute = at < name.size() && (name[at] == '\\' || name[at] == '/');
     std::vector<std::string> pieces;
     size_t i = at;

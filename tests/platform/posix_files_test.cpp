@@ -398,6 +398,22 @@ TEST(PosixFiles, RemoveAndRename) {
   EXPECT_FALSE(test::fileExists(d.path("A/OTHER.TXT")));
 }
 
+TEST(PosixFiles, ADriveWhoseFolderIsGoneIsNotReady) {
+  test::TempDir dir;
+  DriveMap map;
+  map.roots[2] = dir.path();
+  map.roots[4] = dir.path() + "/unplugged";
+  bool ok = false;
+  auto f = makePosixFiles(map, dir.path(), ok);
+  int h = 0;
+  EXPECT_EQ(f->open("E:\\CLASS.STU", access::kRead, sharing::kDenyNone, h), dosError::kNotReady);
+  EXPECT_EQ(f->create("E:NEW.TXT", 0, h), dosError::kNotReady);
+  EXPECT_FALSE(f->exists("E:CLASS.STU"));
+  EXPECT_EQ(f->driveTest("E:"), dosError::kNotReady);
+  EXPECT_EQ(f->freeSpace("E"), -1);
+  EXPECT_EQ(f->changeFolder("E:\\"), dosError::kNotReady);
+}
+
 struct ShareCase {
   int firstAccess, firstSharing, secondAccess, secondSharing;
   bool allowed;
