@@ -1,0 +1,62 @@
+// A run for the lesson planner and document editor: fake screen and keys, real files in a
+// temporary folder (drive C:) behind a fault injector, and the screens seen at every key wait.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/faulty_files.h"
+#include "state/run.h"
+#include "support/fakes.h"
+#include "support/screen_check.h"
+#include "support/tempdir.h"
+
+namespace orvex::test {
+
+struct PlanRun {
+  explicit PlanRun(bool host = false, int rows = 25) : fake(rows) {
+    run.standaloneMode = !host;
+    SettingsRecord& s = run.settings;
+    s.screenRows = static_cast<int16_t>(rows);
+    s.startScreenSlot = 3;
+    s.dataDrive = "C:\\";
+    s.dataFolder = "C:\\";
+    s.todayDate = "12-12-2026";
+    s.className = host ? "CLASS" : "EDITNOTE";
+    if (host) {
+      s.courseTitle = "Biology 10";
+      s.teacherName = "Ms Lee";
+    }
+    run.screenStore.resize(rows);
+    // Every wait for a key sees the screen as it then is.
+    fake.keyboard.onWait = [this] { seen.push_back(screenText(fake.screen)); };
+  }
+
+  void keys(const std::string& script) { fake.keyboard.type(script); }
+  void write(const std::string& name, const std::string& bytes) { writeFileBytes(fake.path(name), bytes); }
+  std::string read(const std::string& name) const { return readFileBytes(fake.path(name)); }
+  bool has(const std::string& name) const { return fileExists(fake.path(name)); }
+
+  // True when some screen seen at a key wait showed text.
+  bool sawText(const std::string& text) const {
+    for (const auto& screen : seen)
+      if (screen.find(text) != std::string::npos) return true;
+    return false;
+  }
+  int timesSeen(const std::string& text) const {
+    int n = 0;
+    for (const auto& screen : seen)
+      if (screen.find(text) != std::string::npos) ++n;
+    return n;
+  }
+
+  FakePlatform fake;
+  FaultyFiles files{*fake.files};
+  Platform platform{fake.screen, fake.keyboard, fake.clock, files, fake.machine};
+  Run run{platform};
+  std::vector<std::string> seen;
+};
+
+}  // namespace orvex::test
