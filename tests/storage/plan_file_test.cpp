@@ -143,11 +143,6 @@ TEST(PlanSaving, FullDiskShowsTheMessageAndKeepsTheOriginal) {
   EditBuffer buffer = bufferOf({"new text"});
   t.files.failNext("writeBlock", dosError::kDiskFull);
   t.files.freeSpaceOverride = 1024;  // 1 kilobyte left
-  std::string tempDuringAlert = "?";
-  t.fake.keyboard.onWait = [&] {
-    t.seen.push_back(screenText(t.fake.screen));
-    tempDuringAlert = t.has("^LESSON^.$$$") ? "present" : "absent";
-  };
   t.keys("<Esc>");
   saveTextFile(t.run, buffer, session);
   ASSERT_EQ(t.seen.size(), 1u);
@@ -208,11 +203,14 @@ TEST(PlanSaving, EveryStepsFailureHasItsMessage) {
     t.keys("<Esc>");
     saveTextFile(t.run, buffer, session);
     EXPECT_TRUE(t.sawText(c.line1)) << c.service;
-    if (std::string(c.service) == "changeFolder")
+    if (std::string(c.service) == "changeFolder") {
       EXPECT_TRUE(t.sawText("Check disk/drive and press Enter to try again")) << c.service;
+    }
     EXPECT_EQ(t.read("EDITNOTE.001"), kOldText) << c.service;
     EXPECT_EQ(t.has("^LESSON^.$$$"), c.tempStays) << c.service;
-    if (c.tempStays) EXPECT_EQ(t.read("^LESSON^.$$$"), "new text\r\n") << c.service;
+    if (c.tempStays) {
+      EXPECT_EQ(t.read("^LESSON^.$$$"), "new text\r\n") << c.service;
+    }
     EXPECT_TRUE(buffer.changed) << c.service;
   }
 }

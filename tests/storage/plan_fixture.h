@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,15 @@
 #include "support/tempdir.h"
 
 namespace orvex::test {
+
+// A fake clock that lets a test look at the screen while the program waits for ticks.
+struct WatchedClock : FakeClock {
+  std::function<void(int)> onTicks;
+  void waitTicks(int n) override {
+    if (onTicks) onTicks(n);
+    FakeClock::waitTicks(n);
+  }
+};
 
 struct PlanRun {
   explicit PlanRun(bool host = false, int rows = 25) : fake(rows) {
@@ -54,7 +64,8 @@ struct PlanRun {
 
   FakePlatform fake;
   FaultyFiles files{*fake.files};
-  Platform platform{fake.screen, fake.keyboard, fake.clock, files, fake.machine};
+  WatchedClock clock;
+  Platform platform{fake.screen, fake.keyboard, clock, files, fake.machine};
   Run run{platform};
   std::vector<std::string> seen;
 };
