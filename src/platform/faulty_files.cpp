@@ -68,6 +68,11 @@ void FaultyFiles::close(int handle) {
   inner_.close(handle);
 }
 
+int FaultyFiles::closeReporting(int handle) {
+  enter("close", false);
+  return inner_.closeReporting(handle);
+}
+
 int FaultyFiles::readBlock(int handle, void* data, int count, int& actual) {
   if (int e = enter("readBlock", true)) {
     if (count > 0) actual = 0;

@@ -66,6 +66,12 @@ class Files {
   virtual int open(const std::string& name, int accessMode, int sharingMode, int& handle) = 0;
   virtual int create(const std::string& name, int attributes, int& handle) = 0;
   virtual void close(int handle) = 0;
+  // Closes like close and reports what the device said at the end (a print command that
+  // failed or exited non-zero: 29 write fault); 0 for ordinary files.
+  virtual int closeReporting(int handle) {
+    close(handle);
+    return dosError::kOk;
+  }
   // count 0 does nothing and leaves actual unchanged (returns 0).
   virtual int readBlock(int handle, void* data, int count, int& actual) = 0;
   virtual int writeBlock(int handle, const void* data, int count, int& actual) = 0;

@@ -283,6 +283,10 @@ class PosixFiles : public Files {
     drives_.deviceCloser = std::move(closer);
   }
 
+  void setReportingCloser(ReportingDeviceCloser closer) {
+    drives_.reportingDeviceCloser = std::move(closer);
+  }
+
   bool exists(const std::string& name) override {
     Resolved r = resolve(name);
     if (r.error) return false;
@@ -339,6 +343,14 @@ class PosixFiles : public Files {
     if (it == open_.end()) return;
     closeFile(it->second);
     open_.erase(it);
+  }
+
+  int closeReporting(int handle) override {
+    auto it = open_.find(handle);
+    if (it == open_.end()) return dosError::kInvalidHandle;
+    int err = closeFile(it->second);
+    open_.erase(it);
+    return err;
   }
 
   int readBlock(int handle, void* data, int count, int& actual) override {
@@ -762,13 +774,19 @@ class PosixFiles : public Files {
     return -1;
   }
 
-  void closeFile(OpenFile& f) {
-    if (f.fd < 0) return;
-    if (!f.device.empty() && f.device != "NUL" && drives_.deviceCloser)
+  // The error word a device reports when it is closed; 0 for files.
+  int closeFile(OpenFile& f) {
+    if (f.fd < 0) return dosError::kOk;
+    int err = dosError::kOk;
+    bool device = !f.device.empty() && f.device != "NUL";
+    if (device && drives_.reportingDeviceCloser)
+      err = drives_.reportingDeviceCloser(f.device, f.fd);
+    else if (device && drives_.deviceCloser)
       drives_.deviceCloser(f.device, f.fd);
     else
       ::close(f.fd);
     f.fd = -1;
+    return err;
   }
 
   int openDevice(const std::string& device, int accessMode, int& handle) {
@@ -897,6 +915,13 @@ DriveMap DriveMap::fromEnvironment() {
 std::unique_ptr<Files> makePosixFiles(const DriveMap& drives, const std::string& hostWorkingFolder,
                                       bool& ok) {
   return std::make_unique<PosixFiles>(drives, hostWorkingFolder, ok);
+}
+
+bool setReportingDeviceCloser(Files& files, ReportingDeviceCloser closer) {
+  auto* posix = dynamic_cast<PosixFiles*>(&files);
+  if (!posix) return false;
+  posix->setReportingCloser(std::move(closer));
+  return true;
 }
 
 bool setDeviceOpener(Files& files, DeviceOpener opener, DeviceCloser closer) {

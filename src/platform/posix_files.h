@@ -29,6 +29,10 @@ using DeviceOpener = std::function<int(const std::string& deviceName, int access
 // Closes a descriptor that the opener gave (reaping a print command, say); without one the
 // descriptor is simply closed.
 using DeviceCloser = std::function<void(const std::string& deviceName, int fd)>;
+// Like DeviceCloser, and reports what the device said when it was closed: an error word (a
+// print command that failed: 29 write fault), which Files::closeReporting returns. Used
+// instead of the plain closer when set.
+using ReportingDeviceCloser = std::function<int(const std::string& deviceName, int fd)>;
 
 struct DriveMap {
   // Host folder of each drive A-Z; empty = the drive does not exist.
@@ -37,6 +41,7 @@ struct DriveMap {
   static DriveMap fromEnvironment();
   DeviceOpener deviceOpener;
   DeviceCloser deviceCloser;
+  ReportingDeviceCloser reportingDeviceCloser;
 };
 
 // Files over the mapped folders. The current drive and folder start from hostWorkingFolder
@@ -47,5 +52,7 @@ std::unique_ptr<Files> makePosixFiles(const DriveMap& drives, const std::string&
 // Installs the device opener (and closer) on files made by makePosixFiles; false when files
 // is some other implementation.
 bool setDeviceOpener(Files& files, DeviceOpener opener, DeviceCloser closer = nullptr);
+// Installs the reporting closer on files made by makePosixFiles; false for other files.
+bool setReportingDeviceCloser(Files& files, ReportingDeviceCloser closer);
 
 }  // namespace orvex

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,9 @@ struct Run {
   bool skipFirstLine = false;
   bool editLockOverride = false;
   bool nlqChosen = false;  // not part of the record: the last answer to the NLQ question
+  // Ends the whole program through the normal end of the run (never returns); set by the
+  // run loop. Used when the program cannot go on (the online manual's folder is gone).
+  std::function<void()> endProgram;
 
   VideoBuffer& screen() { return platform.screen; }
   Keyboard& keyboard() { return platform.keyboard; }

@@ -1,0 +1,147 @@
+#include "output/dialer.h"
+
+#include <algorithm>
+
+#include "dialogs/message_box.h"
+#include "dialogs/windows.h"
+#include "platform/serial_port.h"
+
+namespace orvex {
+
+namespace {
+
+constexpr int kBitsPerSecond = 300;
+constexpr int kSecondTicks = 18;
+constexpr int kNumberFieldWidth = 14;
+constexpr int kNumberFieldMask = 39;  // letters, digits, other printable characters, space
+
+void dismissBox(Run& run) {
+  restoreScreen(run, 3);
+  run.boxPending = false;
+}
+
+void showDialerBox(Run& run, const std::string& title) {
+  BoxGeometry box;
+  showMessageBox(run, run.colours[12], run.colours[0], boxMode::kStays, box, title);
+}
+
+std::string trimmedSpaces(const std::string& text) {
+  size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  size_t last = text.find_last_not_of(' ');
+  return text.substr(first, last - first + 1);
+}
+
+// The number typed into the "Auto-Dialer" box; false when cancelled with Esc on an empty field.
+bool askForNumber(Run& run, std::string& number) {
+  run.messageLines[1] = "Enter a phone number:" + std::string(15, ' ');
+  showDialerBox(run, "Auto-Dialer");
+  const uint8_t attr = colourAttribute(run.colours[12], run.colours[0]);
+  for (;;) {
+    run.screen().locate(run.settings.screenRows / 2, 44);
+    int length = 0;
+    int exitKey = 0;
+    inputField(run, kNumberFieldMask, attr, number, length, exitKey, kNumberFieldWidth);
+    if (exitKey != 27) break;
+    if (length == 0) {
+      dismissBox(run);
+      return false;
+    }
+  }
+  dismissBox(run);
+  return true;
+}
+
+// Dials and hangs up; an error word for the first step that failed.
+int dialAndHangUp(Run& run, const std::string& number, const std::string& method) {
+  SerialPort modem;
+  int err = modem.open(run.settings.dialPort, kBitsPerSecond);
+  if (err != dosError::kOk) return err;
+
+  run.messageLines[1] = "Dialing " + number;
+  run.messageLines[2] = "Wait until phone rings once. Pick up handset. Press any key.";
+  run.messageLines[3] = "[If the modem isn't dialing, instead press R to Retry]";
+  showDialerBox(run, "Dial A Number");
+
+  const std::string command = dialCommand(method, number);
+  for (;;) {
+    err = modem.write(command);
+    if (err != dosError::kOk) return err;
+    // The keyboard is read directly: no clock, no mouse, nothing else runs meanwhile.
+    Key key;
+    while (!run.keyboard().poll(key)) run.keyboard().wait(std::nullopt);
+    if (key.ch != 'R' && key.ch != 'r') break;
+  }
+
+  dismissBox(run);
+  run.messageLines[1] = "Hanging up modem...";
+  showDialerBox(run, "");
+  err = modem.dropDtr();
+  if (err != dosError::kOk) return err;
+  run.clockService().waitTicks(kSecondTicks);
+  err = modem.write("+++");
+  if (err != dosError::kOk) return err;
+  run.clockService().waitTicks(kSecondTicks);
+  err = modem.write("ATH\r");
+  if (err != dosError::kOk) return err;
+  modem.close();
+  return dosError::kOk;
+}
+
+}  // namespace
+
+std::string dialableNumber(const std::string& number) {
+  std::string result;
+  for (char c : number) {
+    auto byte = static_cast<uint8_t>(c);
+    if (byte < 32 || byte > 126 || c == ';') continue;
+    result += c;
+  }
+  return result;
+}
+
+std::string dialCommand(const std::string& dialMethod, const std::string& number) {
+  return std::string("ATM1D") + (dialMethod == "P" ? "P" : "T") + dialableNumber(number) + "\r";
+}
+
+void autoDial(Run& run, const std::string& argument) {
+  // The DOS design pointed the BIOS table of serial-port addresses at the port and put it
+  // back afterwards; here each port is its own device file and there is no table to touch.
+  const SettingsRecord& s = run.settings;
+  const std::string settingsText = "[Current settings: COM port = " + numberText(s.dialPort) +
+                                   ", " + (s.dialMethod == "P" ? "PULSE" : "TONE") +
+                                   " dialing]";
+  run.resultState = 0;
+
+  std::string number = argument;
+  bool ask = argument == "\x1b";
+  if (argument.empty()) {
+    VideoBuffer& screen = run.screen();
+    const int row = screen.cursorRow();
+    const int c = screen.cursorColumn();
+    if (c > 66) return;
+    const int n = std::min(72 - c, 13);
+    std::string shown;
+    for (int col = c; col <= c + n; ++col) shown += static_cast<char>(screen.charAt(row, col));
+    number = trimmedSpaces(shown);
+    ask = number.empty();
+  }
+  if (ask && !askForNumber(run, number)) return;
+  number = dialableNumber(number);
+
+  if (dialAndHangUp(run, number, s.dialMethod) != dosError::kOk) {
+    if (run.boxPending) dismissBox(run);
+    showAlert(run, {"This attempt to dial was unsuccessful.",
+                    "Check comm port and tone/pulse settings.", settingsText});
+    run.resultState = 0;
+    return;
+  }
+
+  dismissBox(run);
+  run.messageLines[1] = "CLICK";
+  showDialerBox(run, "");
+  run.clockService().waitTicks(kSecondTicks);
+  dismissBox(run);
+}
+
+}  // namespace orvex

@@ -1,0 +1,20 @@
+// Alt-F: choosing where printouts go (a printer port or a file they are appended to).
+#pragma once
+
+#include <string>
+
+#include "state/run.h"
+
+namespace orvex {
+
+// True when name (already upper case) may be a print destination: not empty, none of the
+// program's or the suite's own file kinds, programs or the modem ports anywhere in it, not
+// the console, and only the characters of a DOS path.
+bool printDestinationAllowed(const std::string& name);
+
+// The "Print Notes To A File" dialog. On success printerName holds the name typed, upper
+// case; on cancel (Esc on an empty field) printerName is unchanged and resultState is 255.
+// A refused name brings the dialog back without a message.
+void choosePrintDestination(Run& run);
+
+}  // namespace orvex

@@ -1,0 +1,187 @@
+#include "output/printing.h"
+
+#include <algorithm>
+
+#include "dialogs/key_wait.h"
+#include "dialogs/message_box.h"
+#include "dialogs/windows.h"
+#include "editor/edit_buffer.h"
+
+namespace orvex {
+
+namespace {
+
+const std::string kMargin(7, ' ');
+const std::string kLineEnd = "\r\n";
+// Written at every page end and at the end of a printout: nothing, so no form feed is sent.
+const std::string kPageEnd;
+
+std::string upperCase(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return text;
+}
+
+// Opens the destination: a printer device for output, anything else for appending (created
+// when it does not exist yet). Error word.
+int openDestination(Run& run, int& handle) {
+  Files& files = run.files();
+  const std::string& name = run.printerName;
+  if (!printRedirected(run) || isPrinterDevice(name)) {
+    return files.open(name, access::kWrite, sharing::kCompatibility, handle);
+  }
+  int err = files.open(name, access::kWrite, sharing::kDenyWrite, handle);
+  if (err == dosError::kFileNotFound) err = files.create(name, fileAttr::kNormal, handle);
+  if (err != dosError::kOk) return err;
+  files.endPosition(handle);
+  return dosError::kOk;
+}
+
+// Closes the channel; the error word a printer device reports at the end of the printout.
+int closeChannel(Run& run, PrintChannel& channel) {
+  if (!channel.open()) return dosError::kOk;
+  int err = run.files().closeReporting(channel.handle);
+  channel.handle = -1;
+  return err;
+}
+
+int send(Run& run, PrintChannel& channel, const std::string& text) {
+  int actual = 0;
+  return run.files().writeText(channel.handle, text, actual);
+}
+
+void whiteOnBlue(Run& run) { run.screen().setColours(run.colours[7], run.colours[1]); }
+
+}  // namespace
+
+bool printRedirected(const Run& run) {
+  int port = run.settings.printerPort;
+  if (port < 1 || port > 4) return false;
+  return run.printerName != "LPT" + std::to_string(port);
+}
+
+bool isPrinterDevice(const std::string& name) {
+  std::string base = upperCase(name);
+  size_t cut = base.find_last_of("\\:");
+  if (cut != std::string::npos) base = base.substr(cut + 1);
+  base = base.substr(0, base.find('.'));
+  if (base == "PRN") return true;
+  return base.size() == 4 && base.rfind("LPT", 0) == 0 && base[3] >= '1' && base[3] <= '9';
+}
+
+std::string pageHeader(int page, int pageCount) {
+  std::string text = "Page " + numberText(page) + " of " + numberText(pageCount);
+  if (text.size() < lineWidth) text.insert(0, lineWidth - text.size(), ' ');
+  return kMargin + text;
+}
+
+int askNearLetterQuality(Run& run) {
+  if (run.settings.printerNlq.empty()) return nlq::kNoCode;
+  run.messageLines[1] = "Print in Near Letter Quality?  Yes  No";
+  BoxGeometry box;
+  showMessageBox(run, run.colours.dialogFg, run.colours.dialogBg, boxMode::kStays, box,
+                 texts::kBoxTitle);
+  run.screen().locate(run.settings.screenRows / 2, 50);
+  bool answer = true;
+  int key = 0;
+  askYesNo(run, answer, key, run.colours[3], run.colours.alertColour, mouseMode::kYesNo);
+  restoreScreen(run, 3);
+  run.boxPending = false;
+  if (key == 27) return -1;
+  run.nlqChosen = answer;
+  return answer ? nlq::kYes : nlq::kNo;
+}
+
+void prepareToPrint(Run& run, int& key, int nlqChoice, int /*kind*/, PrintChannel& channel) {
+  const SettingsRecord& s = run.settings;
+  const bool redirected = printRedirected(run);
+  for (;;) {
+    if (redirected) {
+      run.messageLines[1] = "This report will print to " + run.printerName.substr(0, 46);
+    } else if (s.printerInit.find("(s10H") != std::string::npos) {
+      run.messageLines[1] = "Be sure paper tray is stocked with letter size paper.";
+    } else {
+      run.messageLines[1] = "Turn printer on, with print head at perforation.";
+    }
+    run.messageLines[2] = "Press Enter when ready or Esc to cancel.";
+    BoxGeometry box;
+    showMessageBox(run, run.colours[0], run.colours[3], boxMode::kStays, box, "Ready To Print");
+    KeyResult pressed;
+    do {
+      pressed = waitKey(run, false, mouseMode::kYesNo);
+    } while (pressed.key == 0);
+    restoreScreen(run, 3);
+    run.boxPending = false;
+    whiteOnBlue(run);
+    key = pressed.key;
+    if (key == 27) return;
+
+    int err = openDestination(run, channel.handle);
+    if (err != dosError::kOk) {
+      channel.handle = -1;
+    } else {
+      run.messageLines[1] = "Printing...";
+      run.messageLines[2] = "Press any key to abort.";
+      BoxGeometry printingBox;
+      showMessageBox(run, run.colours[13], run.colours[0], boxMode::kStays, printingBox, "");
+      whiteOnBlue(run);
+      err = send(run, channel, s.printerInit + kLineEnd + kLineEnd + kLineEnd);
+      if (err == dosError::kOk && nlqChoice == nlq::kYes) err = send(run, channel, s.printerNlq);
+    }
+    if (err == dosError::kOk) return;
+    closeChannel(run, channel);
+    showAlert(run, {"CANNOT PRINT TO: " + run.printerName});
+  }
+}
+
+void printDocument(Run& run, PrintChannel& channel, const std::vector<std::string>& lines,
+                   bool blockMarked, int blockStart, int blockEnd, int lastLine) {
+  run.resultState = 0;
+  const bool wholeDocument = !blockMarked;
+  const int first = blockMarked ? blockStart : 1;
+  const int last = blockMarked ? blockEnd : lastLine;
+  const int count = std::max(0, last - first + 1);
+  const int pageCount = std::max(1, (count + linesPerPage - 1) / linesPerPage);
+  int page = 1;
+
+  int err = dosError::kOk;
+  auto write = [&](const std::string& text) {
+    if (err == dosError::kOk) err = send(run, channel, text);
+  };
+
+  if (channel.open()) {
+    write(wholeDocument ? pageHeader(page, pageCount) + kLineEnd + kLineEnd : kLineEnd + kLineEnd);
+    for (int n = first, k = 1; n <= last && err == dosError::kOk; ++n, ++k) {
+      const std::string empty;
+      const std::string& text =
+          (n >= 0 && static_cast<size_t>(n) < lines.size()) ? lines[static_cast<size_t>(n)] : empty;
+      if (n == 1 && run.skipFirstLine) write(kLineEnd);
+      else if (!text.empty()) write(kMargin + text + kLineEnd);
+      else write(kLineEnd);
+      if (k % linesPerPage == 0) {
+        if (n == last) break;
+        write(kPageEnd);
+        write(wholeDocument ? kLineEnd + kLineEnd : kLineEnd + kLineEnd + kLineEnd);
+        ++page;
+        write(wholeDocument ? pageHeader(page, pageCount) + kLineEnd : kLineEnd);
+        write(kLineEnd);
+      }
+      Key key;
+      if (err == dosError::kOk && run.keyboard().poll(key)) break;  // abort: no message
+    }
+    write(kPageEnd);
+  }
+
+  const bool writeFailed = err != dosError::kOk;
+  int closeErr = closeChannel(run, channel);
+  if (writeFailed || closeErr != dosError::kOk) {
+    showAlert(run, {"ERROR PRINTING TO: " + run.printerName});
+  }
+  restoreScreen(run, 3);
+  run.boxPending = false;
+  run.clock.clockRedraw = true;
+  run.resultState = 0;
+}
+
+}  // namespace orvex

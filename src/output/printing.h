@@ -1,0 +1,53 @@
+// Printing the document or its marked block, 58 lines to a page, to the printer or appended
+// to a file.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "state/run.h"
+
+namespace orvex {
+
+// The one output opened by prepareToPrint and closed by printDocument.
+struct PrintChannel {
+  int handle = -1;
+  bool open() const { return handle >= 0; }
+};
+
+namespace nlq {
+constexpr int kNoCode = 0;  // the printer has no near-letter-quality code
+constexpr int kNo = 1;
+constexpr int kYes = 2;
+}  // namespace nlq
+
+// True when printerPort is 1-4 and printerName is not "LPT" + printerPort: the ready box
+// names the destination, and a destination that is no printer device is appended to.
+bool printRedirected(const Run& run);
+
+// True when name is a printer device ("PRN", "LPT1".."LPT9", with any extension, in any
+// folder), which is opened for output rather than appended to.
+bool isPrinterDevice(const std::string& name);
+
+// The page header: the margin, then "Page p of m" right-aligned in 66 columns.
+std::string pageHeader(int page, int pageCount);
+
+// The ready box, then opens printerName ("Printing..." box on the screen) and sends the
+// set-up codes (printerInit, a line end, two empty lines; printerNlq when nlqChoice is
+// nlq::kYes). kind 2 is the only kind. key receives the key that ended the ready box: 27
+// means nothing was opened and nothing is to be printed. An open or write failure shows
+// "CANNOT PRINT TO: " + printerName and the ready box again.
+void prepareToPrint(Run& run, int& key, int nlqChoice, int kind, PrintChannel& channel);
+
+// Prints lines blockStart..blockEnd when blockMarked, else 1..lastLine (lines[0] unused),
+// stops after the current line when a key is pressed, then closes the channel and takes
+// the "Printing..." box away. A write failure, or a printer that reports a failure when the
+// printout ends, shows "ERROR PRINTING TO: " + printerName.
+void printDocument(Run& run, PrintChannel& channel, const std::vector<std::string>& lines,
+                   bool blockMarked, int blockStart, int blockEnd, int lastLine);
+
+// The near-letter-quality question ("Print in Near Letter Quality?  Yes  No"), asked only when
+// printerNlq is not empty: nlq::kYes / nlq::kNo, nlq::kNoCode without a code, -1 on Esc.
+int askNearLetterQuality(Run& run);
+
+}  // namespace orvex
