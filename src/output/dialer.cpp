@@ -63,7 +63,7 @@ int dialAndHangUp(Run& run, const std::string& number, const std::string& method
   run.messageLines[3] = "[If the modem isn't dialing, instead press R to Retry]";
   showDialerBox(run, "Dial A Number");
 
-  const std::string command = dialCommand(method, number);
+  const std::string command = dialString(method, number);
   for (;;) {
     err = modem.write(command);
     if (err != dosError::kOk) return err;
@@ -100,7 +100,7 @@ std::string dialableNumber(const std::string& number) {
   return result;
 }
 
-std::string dialCommand(const std::string& dialMethod, const std::string& number) {
+std::string dialString(const std::string& dialMethod, const std::string& number) {
   return std::string("ATM1D") + (dialMethod == "P" ? "P" : "T") + dialableNumber(number) + "\r";
 }
 

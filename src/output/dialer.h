@@ -20,6 +20,6 @@ void autoDial(Run& run, const std::string& number);
 std::string dialableNumber(const std::string& number);
 
 // "ATM1D" + method ("P" pulse, else "T" tone) + number + CR.
-std::string dialCommand(const std::string& dialMethod, const std::string& number);
+std::string dialString(const std::string& dialMethod, const std::string& number);
 
 }  // namespace orvex

@@ -49,14 +49,6 @@ std::vector<std::string> words(const std::string& text) {
   return result;
 }
 
-// A write to a command that has ended must come back as an error, not end the program.
-void ignoreBrokenPipes() {
-  struct sigaction action {};
-  action.sa_handler = SIG_IGN;
-  sigemptyset(&action.sa_mask);
-  ::sigaction(SIGPIPE, &action, nullptr);
-}
-
 }  // namespace
 
 int printerPortOf(const std::string& deviceName) {
@@ -94,7 +86,6 @@ PrinterRoute printerRoute(int port) {
 
 int startPrintCommand(const std::vector<std::string>& argv, int& fd, pid_t& pid) {
   if (argv.empty()) return dosError::kNotReady;
-  ignoreBrokenPipes();
   int data[2];
   int status[2];
   if (::pipe2(data, O_CLOEXEC) != 0) return dosError::kTooManyOpen;
