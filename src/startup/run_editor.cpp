@@ -4,6 +4,8 @@
 
 #include "dialogs/message_box.h"
 #include "editor/editor.h"
+#include "output/editor_commands.h"
+#include "output/printer_setup.h"
 #include "storage/plan_opening.h"
 #include "storage/plan_store.h"
 
@@ -30,12 +32,12 @@ bool openPlan(Run& run, Editor& editor) {
 
 // The commands that live outside the editor (printing, print to file, the dialer, the online
 // manual, the attendance box) are filled in here by their owners; an empty one does nothing.
-void fillOutsideCommands(Run& /*run*/, Editor& /*editor*/) {}
+void fillOutsideCommands(Run& /*run*/, Editor& editor) { installOutputCommands(editor.commands); }
 
 }  // namespace
 
 void runEditor(Run& run, int16_t& notesAction, int16_t& documentKind) {
-  run.printerName = "LPT" + numberText(run.settings.printerPort);
+  namePrinter(run);
   if (!run.standaloneMode) run.editLockOverride = false;
   Editor editor(run, documentKind);
   run.resultState = 0;
