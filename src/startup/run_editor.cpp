@@ -47,7 +47,7 @@ void runEditor(Run& run, int16_t& notesAction, int16_t& documentKind) {
   if (!opened) return;
   fillOutsideCommands(run, editor);
 
-  editor.startScreen(editor.buffer.lastLine);
+  editor.startScreen(0);
   editor.runKeyLoop();
   editor.closeScreen();
 }
