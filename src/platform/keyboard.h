@@ -46,8 +46,7 @@ struct MouseState {
   bool right = false;
 };
 
-// Mouse: the mouse moved or a button changed (only while the mouse is enabled).
-enum class Wake { Key, Resize, Timeout, Mouse };
+enum class Wake { Key, Resize, Timeout };
 
 class Keyboard {
  public:

@@ -3,9 +3,11 @@
 #include <memory>
 
 #include "dialogs/message_box.h"
+#include "editor/attendance.h"
 #include "editor/editor.h"
 #include "output/editor_commands.h"
 #include "output/printer_setup.h"
+#include "storage/notes_store.h"
 #include "storage/plan_opening.h"
 #include "storage/plan_store.h"
 
@@ -14,11 +16,12 @@ namespace orvex {
 namespace {
 
 // Opens a notes entry (document kinds 1-3) into the editor, setting editor.store; false when
-// the editor is to close. Notes storage is not part of the program yet: the opening is
-// cancelled as if the user had pressed Esc.
-bool openNotes(Run& run, Editor& /*editor*/, int16_t& /*notesAction*/) {
-  run.resultState = 27;
-  return false;
+// the editor is to close (opening given up, or all notes exported with notesAction -1).
+bool openNotes(Run& run, Editor& editor, int16_t& notesAction) {
+  auto store = std::make_unique<NotesStore>(run, makeNotesSession(run.settings, editor.documentKind, notesAction));
+  if (!openNotesEntry(editor, store->session())) return false;
+  editor.store = std::move(store);
+  return true;
 }
 
 // The lesson planner or document editor: the pick list, then the chosen or new file.
@@ -32,7 +35,10 @@ bool openPlan(Run& run, Editor& editor) {
 
 // The commands that live outside the editor (printing, print to file, the dialer, the online
 // manual, the attendance box) are filled in here by their owners; an empty one does nothing.
-void fillOutsideCommands(Run& /*run*/, Editor& editor) { installOutputCommands(editor.commands); }
+void fillOutsideCommands(Run& /*run*/, Editor& editor) {
+  installOutputCommands(editor.commands);
+  if (editor.documentKind == documentKind::kStudentNotes) editor.commands.attendance = showAttendance;
+}
 
 }  // namespace
 

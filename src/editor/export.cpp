@@ -1,0 +1,174 @@
+#include "editor/export.h"
+
+#include <cctype>
+
+#include "dialogs/key_wait.h"
+#include "dialogs/message_box.h"
+#include "dialogs/windows.h"
+#include "storage/file_errors.h"
+#include "storage/notes_store.h"
+
+namespace orvex {
+
+namespace {
+
+const std::string kSeparator = std::string(66, '*') + "\r\n" + "\r\n";
+const std::string kNameExtras = "(){}@#$%^&-_'~";
+
+bool validExportName(const std::string& name) {
+  for (char c : name) {
+    const bool ok = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || kNameExtras.find(c) != std::string::npos;
+    if (!ok) return false;
+  }
+  return true;
+}
+
+std::string upperCase(std::string text) {
+  for (auto& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return text;
+}
+
+void closeBox(Run& run) {
+  restoreScreen(run, 3);
+  run.boxPending = false;
+}
+
+// Asks for another export file name in the fifth line of the box. Empty when cancelled.
+std::string askExportName(Run& run, const std::string& extension) {
+  VideoBuffer& screen = run.screen();
+  const int row = run.settings.screenRows / 2 + 8;
+  const uint8_t boxAttr = screen.consoleAttribute();
+  for (;;) {
+    screen.writeText(row, 6, std::string(67, ' '), boxAttr);
+    screen.writeText(row, 25, "EXPORT file name:         " + extension, boxAttr);
+    screen.locate(row, 43);
+    std::string text;
+    int length = 0;
+    int exitKey = 0;
+    inputField(run, 7, colourAttribute(run.colours[0], run.colours[3]), text, length, exitKey, 8);
+    text = upperCase(text.substr(0, static_cast<size_t>(length)));
+    if (exitKey == 27 && !text.empty()) continue;
+    if (exitKey == 27 || text.empty()) return "";
+    if (!validExportName(text)) continue;
+    return text + extension;
+  }
+}
+
+}  // namespace
+
+bool exportLines(Run& run, const EditBuffer& buffer, int first, int last, const std::string& fileName) {
+  Files& files = run.files();
+  std::string text;
+  for (int n = first; n <= last; ++n) text += buffer.line(n) + "\r\n";
+  bool escaped = false;
+  for (;; escaped = run.resultState == 27) {
+    if (escaped) return false;
+    if (!accessDataFolder(run)) continue;
+    const int64_t need = static_cast<int64_t>(last - first + 1) * lineWidth + 60000;
+    if (files.freeSpace(run.settings.dataDrive) < need) {
+      showFileError(run, {"Not enough room to export data."});
+      return false;
+    }
+    int handle = -1;
+    if (!filePresent(files, fileName)) {
+      if (files.create(fileName, fileAttr::kNormal, handle) != dosError::kOk) {
+        showFileError(run, {"Could not create new file: " + fileName});
+        continue;
+      }
+      files.close(handle);
+    }
+    if (files.open(fileName, access::kReadWrite, run.settings.shareMode, handle) != dosError::kOk) {
+      showFileError(run, {"Cannot access " + fileName});
+      continue;
+    }
+    files.endPosition(handle);
+    // All the lines go in one transfer; a retry after a failure appends them again.
+    int actual = 0;
+    int err = files.writeText(handle, text, actual);
+    if (err == dosError::kOk && actual != static_cast<int>(text.size())) err = dosError::kShort;
+    if (err == dosError::kOk) {
+      files.writeText(handle, kSeparator, actual);  // its failure only loses the separator
+      err = files.flush(handle);
+    }
+    if (err != dosError::kOk) {
+      showFileError(run, {"Cannot write " + fileName}, handle);
+      continue;
+    }
+    files.close(handle);
+    return true;
+  }
+}
+
+void exportNotesCommand(Editor& editor, NotesSession& session) {
+  Run& run = editor.run;
+  EditBuffer& buffer = editor.buffer;
+  std::string name = session.entryName;
+  if (session.documentKind == documentKind::kTestNotes) {
+    name = name.substr(0, 6);
+    name.erase(0, std::min(name.size(), name.find_first_not_of(' ')));
+  }
+  const bool block = buffer.blockMarked;
+  run.messageLines[1] = std::string("EXPORT will copy ") + (block ? "MARKED" : "the Notes") + " data on " + name;
+  run.messageLines[2] = "to an unencrypted ASCII text file named " + session.exportFileName + ".";
+  if (block) {
+    run.messageLines[3] = "  The notes on screen and in the Notes file will be not be affected ";
+    run.messageLines[4] = "by exporting the marked block of data.";
+  } else {
+    run.messageLines[3] = "The notes on screen will be erased but will remain in the Notes file";
+    run.messageLines[4] = "(" + session.notesFileName + ") until you save the file again.";
+  }
+  run.messageLines[5] = "Press Enter to continue, F to specify another export file, or Esc.";
+  BoxGeometry box;
+  showMessageBox(run, run.colours.dialogFg, run.colours.dialogBg, boxMode::kStays, box, "Export Notes Data");
+  const KeyResult key = waitKey(run, true, mouseMode::kButtons);
+  std::string fileName = session.exportFileName;
+  if (key.ext == 0 && key.key == 'F') {
+    fileName = askExportName(run, session.exportFileName.substr(session.exportFileName.size() - 4));
+    if (fileName.empty()) {
+      closeBox(run);
+      return;
+    }
+  } else if (key.ext != 0 || key.key != 13) {
+    closeBox(run);
+    return;
+  }
+  closeBox(run);
+  const int first = block ? buffer.blockStart : 1;
+  const int last = block ? buffer.blockEnd : buffer.lastLine;
+  if (!exportLines(run, buffer, first, last, fileName)) return;
+  if (block) {
+    editor.unmarkBlock();
+    return;
+  }
+  buffer.changed = true;
+  buffer.changedByExport = true;
+  buffer.clearBuffer();
+  buildEntryHeader(run, session, buffer);
+  makeOpeningAdditions(editor);
+  editor.showInitialView();
+}
+
+void exportAllNotes(Run& run, NotesSession& session, EditBuffer& buffer) {
+  for (int e = session.entryCount; e >= 1; --e) {
+    session.currentEntry = e;
+    run.resultState = 0;
+    readEntry(run, session, buffer);
+    bool ok = !session.editorCancelled;
+    // An entry whose block was never written holds no notes: nothing to export.
+    if (ok && !session.blockMissing) ok = exportLines(run, buffer, 1, buffer.lastLine, session.exportFileName);
+    if (ok) ok = removeEntry(run, session);
+    if (!ok) {
+      session.editorCancelled = true;
+      const int handle = session.handle;
+      session.handle = -1;
+      showFileError(run, {"Could not export " + session.notesFileName + " data to " + session.exportFileName + "."},
+                    handle);
+      return;
+    }
+  }
+  closeNotesFile(run, session);
+  run.files().remove(session.notesFileName);
+}
+
+}  // namespace orvex

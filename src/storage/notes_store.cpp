@@ -1,0 +1,263 @@
+#include "storage/notes_store.h"
+
+#include "dialogs/key_wait.h"
+#include "dialogs/message_box.h"
+#include "dialogs/windows.h"
+#include "editor/export.h"
+#include "storage/file_errors.h"
+#include "storage/quit_dialog.h"
+
+namespace orvex {
+
+namespace {
+
+// Opens the session's notes file if it is not open; false (after the error box) when it
+// cannot be opened.
+bool ensureOpen(Run& run, NotesSession& session, const std::string& failure) {
+  if (session.handle >= 0) return true;
+  int handle = -1;
+  if (run.files().open(session.notesFileName, access::kReadWrite, run.settings.shareMode, handle) ==
+      dosError::kOk) {
+    session.handle = handle;
+    return true;
+  }
+  showFileError(run, {failure + session.notesFileName});
+  return false;
+}
+
+// Reports a failure on the open notes file: the file is closed before the box shows.
+void failOnOpenFile(Run& run, NotesSession& session, const std::string& failure) {
+  const int handle = session.handle;
+  session.handle = -1;
+  showFileError(run, {failure + session.notesFileName}, handle);
+}
+
+}  // namespace
+
+void readEntry(Run& run, NotesSession& session, EditBuffer& buffer) {
+  Files& files = run.files();
+  const int blockBytes = session.maxLines * notesLineRecordSize;
+  const int64_t offset = entryBlockOffset(session.currentEntry, session.maxLines);
+  session.blockMissing = false;
+  for (;;) {
+    if (run.resultState == 27) {
+      session.editorCancelled = true;
+      return;
+    }
+    if (!ensureOpen(run, session, "Cannot read ")) continue;
+    // Every notes file holds at least its directory: a shorter length means the length could
+    // not be learnt, never that the block is missing.
+    const int32_t length = files.fileLength(session.handle);
+    if (length < notesDirectoryBytes) {
+      failOnOpenFile(run, session, "Cannot read ");
+      continue;
+    }
+    if (length <= offset) {
+      session.blockMissing = true;
+      return;
+    }
+    std::string bytes(static_cast<size_t>(blockBytes), ' ');
+    int actual = 0;
+    files.seek(session.handle, static_cast<int32_t>(offset + 1));
+    const int err = files.readBlock(session.handle, bytes.data(), blockBytes, actual);
+    if (err != dosError::kOk || actual != blockBytes) {
+      failOnOpenFile(run, session, "Cannot read ");
+      continue;
+    }
+    DecipherOutcome outcome;
+    const BlockStatus status = decodeEntryBlock(bytes, session.maxLines, session.cipher, buffer, outcome);
+    if (status == BlockStatus::blank) {
+      session.blockMissing = true;
+      return;
+    }
+    if (status == BlockStatus::denied) {
+      const int handle = session.handle;
+      session.handle = -1;
+      const std::string message =
+          "Access denied to encrypted notes on " + session.directory[session.currentEntry] + ".";
+      if (session.notesAction == -1)
+        showFileError(run, {message, "Press Esc to cancel entire operation."}, handle);
+      else
+        showFileError(run, {message}, handle);
+      session.editorCancelled = true;
+      return;
+    }
+    if (outcome.changed) buffer.changed = true;
+    session.firstEncipher = outcome.firstEncipher;
+    return;
+  }
+}
+
+bool saveDirectory(Run& run, NotesSession& session) {
+  Files& files = run.files();
+  for (;;) {
+    if (run.resultState == 27) return false;
+    if (session.newNotesFile) {
+      closeNotesFile(run, session);
+      int handle = -1;
+      if (files.create(session.notesFileName, fileAttr::kNormal, handle) != dosError::kOk) {
+        showFileError(run, {"Could not create new file: " + session.notesFileName});
+        continue;
+      }
+      files.close(handle);
+    }
+    if (!session.newNotesFile && !session.newEntry) return true;
+    if (!ensureOpen(run, session, "Cannot write ")) continue;
+    const std::string bytes = directoryBytes(session.directory, session.pagesPerEntry);
+    files.seek(session.handle, 1);
+    int actual = 0;
+    const int err = files.writeBlock(session.handle, bytes.data(), notesDirectoryBytes, actual);
+    if (err != dosError::kOk || actual != notesDirectoryBytes) {
+      failOnOpenFile(run, session, "Cannot write ");
+      continue;
+    }
+    return true;
+  }
+}
+
+bool writeEntry(Run& run, NotesSession& session, EditBuffer& buffer) {
+  Files& files = run.files();
+  const int64_t offset = entryBlockOffset(session.currentEntry, session.maxLines);
+  for (;;) {
+    if (run.resultState == 27) return false;
+    if (!ensureOpen(run, session, "Cannot write ")) continue;
+    std::string bytes = entryBlockBytes(buffer.lines, session.maxLines, session.cipher);
+    // A block whose predecessors were never written (saves given up after their directory
+    // write) would leave a hole; the gap is written as blank blocks in the same transfer,
+    // and blank blocks open as never-written entries.
+    int64_t start = offset;
+    const int32_t length = files.fileLength(session.handle);
+    if (length >= notesDirectoryBytes && length < offset) {
+      bytes.insert(0, static_cast<size_t>(offset - length), ' ');
+      start = length;
+    }
+    files.seek(session.handle, static_cast<int32_t>(start + 1));
+    int actual = 0;
+    const int count = static_cast<int>(bytes.size());
+    int err = files.writeBlock(session.handle, bytes.data(), count, actual);
+    if (err == dosError::kOk && actual == count) err = files.flush(session.handle);
+    if (err != dosError::kOk || actual != count) {
+      failOnOpenFile(run, session, "Cannot write ");
+      continue;
+    }
+    session.firstEncipher = false;
+    session.newNotesFile = false;
+    session.newEntry = false;
+    session.blockMissing = false;
+    buffer.changed = false;
+    buffer.changedByExport = false;
+    return true;
+  }
+}
+
+bool removeEntry(Run& run, NotesSession& session) {
+  Files& files = run.files();
+  const int64_t blockStart = entryBlockOffset(session.currentEntry, session.maxLines);
+  for (;;) {
+    if (run.resultState == 27) {
+      session.editorCancelled = true;
+      return false;
+    }
+    if (!ensureOpen(run, session, "Cannot write ")) continue;
+    // The file is cut at the start of this entry's own block (the last one: entries go from
+    // the highest down), never below it, so that an entry whose block was never written does
+    // not take its predecessor's block with it.
+    const int32_t length = files.fileLength(session.handle);
+    if (length < notesDirectoryBytes) {
+      failOnOpenFile(run, session, "Cannot write ");
+      continue;
+    }
+    if (length > blockStart &&
+        files.truncate(session.handle, static_cast<int32_t>(blockStart)) != dosError::kOk) {
+      failOnOpenFile(run, session, "Cannot write ");
+      continue;
+    }
+    const std::string blank(notesRecordSize, ' ');
+    files.seek(session.handle, (session.currentEntry - 1) * notesRecordSize + 1);
+    int actual = 0;
+    const int err = files.writeBlock(session.handle, blank.data(), notesRecordSize, actual);
+    if (err != dosError::kOk || actual != notesRecordSize) {
+      failOnOpenFile(run, session, "Cannot write ");
+      continue;
+    }
+    session.directory[session.currentEntry].clear();
+    return true;
+  }
+}
+
+bool askFirstEncipher(Run& run, const NotesSession& session) {
+  run.messageLines[1] = "For the first time, these notes will be saved";
+  run.messageLines[2] = "in encrypted format with the teacher's name:";
+  run.messageLines[3] = session.cipher.teacherName;
+  run.messageLines[4] = "Press Enter to go ahead, or Esc to cancel.";
+  BoxGeometry box;
+  showMessageBox(run, run.colours[13], run.colours[0], boxMode::kStays, box, texts::kBoxTitle);
+  const KeyResult key = waitKey(run, false, mouseMode::kButtons);
+  restoreScreen(run, 3);
+  run.boxPending = false;
+  return key.ext == 0 && key.key == 13;
+}
+
+bool openNotesEntry(Editor& editor, NotesSession& session) {
+  Run& run = editor.run;
+  EditBuffer& buffer = editor.buffer;
+  openNotesFile(run, session);
+  if (session.editorCancelled) return false;
+  buffer.setPages(session.pagesPerEntry);
+  if (session.notesAction == -1) {
+    exportAllNotes(run, session, buffer);
+    return false;
+  }
+  // Any other nonzero notesAction names no entry: there is nothing to edit.
+  if (session.notesAction != 0) return false;
+  if (!session.newEntry) {
+    run.resultState = 0;
+    readEntry(run, session, buffer);
+    if (session.editorCancelled) return false;
+  }
+  if (session.newEntry || session.blockMissing) {
+    buffer.clearBuffer();
+    buildEntryHeader(run, session, buffer);
+  }
+  makeOpeningAdditions(editor);
+  return true;
+}
+
+NotesStore::~NotesStore() { closeNotesFile(run_, session_); }
+
+std::string NotesStore::title() const {
+  std::string name = session_.entryName;
+  if (session_.documentKind == documentKind::kTestNotes) {
+    name = name.substr(0, 6);
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+  }
+  return "Notes on " + name;
+}
+
+void NotesStore::save(Editor& editor) {
+  run_.resultState = 0;
+  if (session_.firstEncipher && !askFirstEncipher(run_, session_)) return;
+  if (!saveDirectory(run_, session_)) return;
+  run_.resultState = 0;
+  writeEntry(run_, session_, editor.buffer);
+}
+
+bool NotesStore::quit(Editor& editor) {
+  EditBuffer& buffer = editor.buffer;
+  if (buffer.blockMarked) editor.unmarkBlock();
+  if (!buffer.changed) return askQuit(run_, "Quit Editor?");
+  for (;;) {
+    const SaveAnswer answer = askSaveChanges(run_, "Quit Notes", buffer.changedByExport);
+    if (answer == SaveAnswer::Cancel) return false;
+    if (answer == SaveAnswer::No) return true;
+    run_.resultState = 0;
+    if (!saveDirectory(run_, session_)) continue;
+    run_.resultState = 0;
+    if (!writeEntry(run_, session_, buffer)) continue;
+    return true;
+  }
+}
+
+void NotesStore::exportCommand(Editor& editor) { exportNotesCommand(editor, session_); }
+
+}  // namespace orvex

@@ -1,0 +1,166 @@
+// Loading and saving notes entries in place, through the editor as the host starts it.
+#include "storage/notes_store.h"
+
+#include <gtest/gtest.h>
+
+#include "dialogs/key_wait.h"
+#include "storage/notes_fixture.h"
+
+namespace orvex::test {
+namespace {
+
+namespace fx = notesFixture;
+
+const std::string kAnnHeader = "Class: MATH7      Student: Ann Lee";
+const std::string kBobHeader = "Class: MATH7      Student: Bob Hart";
+const std::string kTeacherLine = "Teacher: Ms Smith";
+
+std::string stamp() {
+  std::string clock = clockTextFor("09:00:00");
+  while (!clock.empty() && clock.back() == ' ') clock.pop_back();
+  return "12-12-2026   " + clock;
+}
+
+constexpr size_t kBlock2 = 116 * 66;
+
+TEST(NotesSave, NewStudentEntryInANewFile) {
+  NotesRig rig;
+  rig.type("<Enter>Hello<A-s><A-q>y");
+  rig.edit(1);
+  EXPECT_TRUE(rig.saw("You are beginning a new Notes file."));
+  const std::string expected =
+      fx::directory({"Ann Lee"}, 2) +
+      fx::block(2, {kAnnHeader, kTeacherLine, "", "", stamp(), "", "Hello"}, "Ms Smith");
+  const std::string file = rig.bytes("MATH7.STU");
+  ASSERT_EQ(file.size(), 3864 + kBlock2);
+  EXPECT_TRUE(sameBytes(file, expected, 2));
+  EXPECT_EQ(file.substr(3840, 24), "2" + std::string(23, ' '));
+  EXPECT_EQ(fx::storedRecord(file, 2, 1, 1).substr(kAnnHeader.size(), 3), "\xdb\xdb\xdb");
+}
+
+TEST(NotesSave, SecondEntryIsAppendedAtTheEnd) {
+  NotesRig rig;
+  const std::string first = fx::block(2, {kAnnHeader, kTeacherLine, "", "notes of Ann"}, "Ms Smith");
+  rig.put("MATH7.STU", fx::directory({"Ann Lee"}, 2) + first);
+  rig.run.settings.studentName = "Bob Hart";
+  rig.type("x<A-s><A-q>y");
+  rig.edit(1);
+  const std::string expected = fx::directory({"Ann Lee", "Bob Hart"}, 2) + first +
+                               fx::block(2, {kBobHeader, kTeacherLine, "", "", stamp(), "", "x"}, "Ms Smith");
+  EXPECT_TRUE(sameBytes(rig.bytes("MATH7.STU"), expected, 2));
+}
+
+TEST(NotesSave, ExistingEntryTouchesOnlyItsBlock) {
+  NotesRig rig;
+  const std::string ann = fx::block(2, {kAnnHeader, kTeacherLine, "", "notes of Ann"}, "Ms Smith");
+  const std::string bob = fx::block(2, {kBobHeader, kTeacherLine, "", "notes of Bob"}, "Ms Smith");
+  const std::string cal = fx::block(2, {"Class: MATH7      Student: Cal", kTeacherLine, "", "Cal"}, "Ms Smith");
+  rig.put("MATH7.STU", fx::directory({"Ann Lee", "Bob Hart", "Cal"}, 2) + ann + bob + cal);
+  rig.run.settings.studentName = "Bob Hart";
+  rig.type("more<A-s><A-q>y");
+  rig.edit(1);
+  const std::string expected =
+      fx::directory({"Ann Lee", "Bob Hart", "Cal"}, 2) + ann +
+      fx::block(2, {kBobHeader, kTeacherLine, "", "notes of Bob", "", "", stamp(), "", "more"}, "Ms Smith") + cal;
+  EXPECT_TRUE(sameBytes(rig.bytes("MATH7.STU"), expected, 2));
+  // One directory read at the opening, one block read, one block write: nothing else.
+  EXPECT_EQ(rig.files.count("readBlock"), 2);
+  EXPECT_EQ(rig.files.count("writeBlock"), 1);
+  EXPECT_EQ(rig.files.count("open"), 1);
+}
+
+TEST(NotesSave, PlainEntryIsEncipheredAfterTheFirstEncipherQuestion) {
+  NotesRig rig;
+  const std::string plainHeader = "Teacher: " + kNoTeacher;
+  rig.put("MATH7.STU", fx::directory({"Ann Lee"}, 1) +
+                           fx::block(1, {kAnnHeader, plainHeader, "", "old plain notes"}, kNoTeacher));
+  // Esc to the question keeps the file plain; Enter enciphers it.
+  const std::string before = rig.bytes("MATH7.STU");
+  rig.type("<A-s><Esc><A-q>y");
+  rig.edit(1);
+  EXPECT_TRUE(sameBytes(rig.bytes("MATH7.STU"), before));
+  rig.type("<A-s><Enter><A-q>y");
+  rig.edit(1);
+  EXPECT_TRUE(rig.saw("For the first time, these notes will be saved"));
+  EXPECT_TRUE(rig.saw("in encrypted format with the teacher's name:"));
+  EXPECT_TRUE(rig.saw("Press Enter to go ahead, or Esc to cancel."));
+  EXPECT_TRUE(sameBytes(rig.bytes("MATH7.STU"),
+            fx::directory({"Ann Lee"}, 1) +
+                fx::block(1, {kAnnHeader, kTeacherLine, "", "old plain notes", "", "", stamp()}, "Ms Smith"), 1));
+}
+
+TEST(NotesSave, OlderFormIsOpenedChangedAndSavedInTheCurrentForm) {
+  NotesRig rig;
+  rig.put("MATH7.STU",
+          fx::directory({"Ann Lee"}, 1) + fx::olderBlock(1, {kAnnHeader, kTeacherLine, "", "1994 notes"}, "Ms Smith"));
+  rig.type("<A-q><Enter>");
+  rig.edit(1);
+  EXPECT_TRUE(rig.saw("Changes have been made to this file."));
+  EXPECT_TRUE(rig.saw("Do you want to save these changes?"));
+  EXPECT_TRUE(sameBytes(rig.bytes("MATH7.STU"),
+            fx::directory({"Ann Lee"}, 1) +
+                fx::block(1, {kAnnHeader, kTeacherLine, "", "1994 notes", "", "", stamp()}, "Ms Smith"), 1));
+}
+
+TEST(NotesOpen, AccessDeniedUnderAnotherTeacherLeavesTheFileAlone) {
+  for (const std::string& other : {std::string("Mr Jones"), kNoTeacher}) {
+    NotesRig rig;
+    const std::string file = fx::directory({"Ann Lee"}, 1) +
+                             fx::block(1, {kAnnHeader, kTeacherLine, "", "private"}, "Ms Smith");
+    rig.put("MATH7.STU", file);
+    rig.run.settings.teacherName = other;
+    rig.type("<Enter>");
+    rig.edit(1);
+    EXPECT_TRUE(rig.saw("Access denied to encrypted notes on Ann Lee.")) << other;
+    EXPECT_FALSE(rig.saw("Press Esc to cancel entire operation."));
+    EXPECT_FALSE(rig.saw("private"));
+    EXPECT_TRUE(sameBytes(rig.bytes("MATH7.STU"), file));
+    EXPECT_EQ(rig.fp.keyboard.remaining(), 0u);
+  }
+}
+
+TEST(NotesOpen, BlockNeverWrittenOpensAsNewAndIsWrittenAtItsPlace) {
+  NotesRig rig;
+  const std::string ann = fx::block(2, {kAnnHeader, kTeacherLine, "", "notes of Ann"}, "Ms Smith");
+  // The directory names Bob, but the save was given up before his block was written.
+  rig.put("MATH7.STU", fx::directory({"Ann Lee", "Bob Hart"}, 2) + ann);
+  rig.run.settings.studentName = "Bob Hart";
+  rig.type("new<A-s><A-q>y");
+  rig.edit(1);
+  EXPECT_FALSE(rig.saw("Cannot read"));
+  EXPECT_TRUE(sameBytes(rig.bytes("MATH7.STU"), fx::directory({"Ann Lee", "Bob Hart"}, 2) + ann +
+                                        fx::block(2, {kBobHeader, kTeacherLine, "", "", stamp(), "", "new"}, "Ms Smith")));
+}
+
+TEST(NotesOpen, GapLeftByTwoLostBlocksIsFilledBlank) {
+  NotesRig rig;
+  const std::string ann = fx::block(1, {kAnnHeader, kTeacherLine, "", "A"}, "Ms Smith");
+  rig.put("MATH7.STU", fx::directory({"Ann Lee", "Bob Hart", "Cal"}, 1) + ann);
+  rig.run.settings.studentName = "Cal";
+  rig.type("c<A-s><A-q>y");
+  rig.edit(1);
+  const std::string file = rig.bytes("MATH7.STU");
+  ASSERT_EQ(file.size(), 3864 + 3 * 58 * 66u);
+  EXPECT_EQ(file.substr(3864 + 58 * 66, 58 * 66), std::string(58 * 66, ' '));
+  // Bob's blank block opens as a new entry too.
+  rig.run.settings.studentName = "Bob Hart";
+  rig.type("b<A-s><A-q>y");
+  rig.edit(1);
+  EXPECT_EQ(rig.bytes("MATH7.STU").substr(3864 + 58 * 66, 58 * 66),
+            fx::block(1, {kBobHeader, kTeacherLine, "", "", stamp(), "", "b"}, "Ms Smith"));
+}
+
+TEST(NotesOpen, BlockCutOffPartWayCannotBeRead) {
+  NotesRig rig;
+  const std::string ann = fx::block(2, {kAnnHeader, kTeacherLine, "", "notes of Ann"}, "Ms Smith");
+  const std::string file = fx::directory({"Ann Lee"}, 2) + ann.substr(0, 1000);
+  rig.put("MATH7.STU", file);
+  rig.type("<Enter><Esc>");
+  rig.edit(1);
+  EXPECT_TRUE(rig.saw("Cannot read MATH7.STU"));
+  EXPECT_EQ(rig.run.resultState, 27);
+  EXPECT_TRUE(sameBytes(rig.bytes("MATH7.STU"), file));
+}
+
+}  // namespace
+}  // namespace orvex::test
