@@ -1,0 +1,51 @@
+#include "startup/display_setup.h"
+
+#include "dialogs/windows.h"
+
+namespace orvex {
+
+namespace colour {
+constexpr int kBlack = 0;
+constexpr int kBlue = 1;
+constexpr int kCyan = 3;
+constexpr int kWhite = 7;
+}  // namespace colour
+
+std::array<int16_t, 16> colourMapFor(bool monochrome) {
+  std::array<int16_t, 16> map{};
+  for (int n = 0; n < 16; ++n) {
+    int mapped = n;
+    if (monochrome) mapped = n <= 1 ? 0 : (n <= 8 ? 7 : 15);
+    map[static_cast<size_t>(n)] = static_cast<int16_t>(mapped);
+  }
+  return map;
+}
+
+void sizeScreenStore(Run& run) {
+  const int rows = run.settings.screenRows;
+  run.screenScale = rows / 25;
+  run.screenStore.resize(rows);
+}
+
+void fillColourScheme(Run& run) {
+  ColourScheme& c = run.colours;
+  c.colourMap = colourMapFor(run.settings.monochrome != 0);
+  c.dialogFg = c[colour::kBlack];
+  c.dialogBg = c[colour::kCyan];
+  c.titleBarColour = c[colour::kCyan];
+  // Only the low four bits name a colour; anything else the host wrote would otherwise
+  // spill into the blink bit of every attribute built from it.
+  c.alertColour = static_cast<int16_t>(run.settings.alertColour & 15);
+  if (run.settings.monochrome != 0) c.alertColour = c[colour::kWhite];
+}
+
+void drawStartScreen(Run& run) {
+  const ColourScheme& c = run.colours;
+  VideoBuffer& screen = run.screen();
+  screen.setColours(c[colour::kWhite], c[colour::kBlue]);
+  screen.clearScreen();
+  drawScreenFrame(run, 3, c[colour::kCyan]);
+  screen.setColours(c[colour::kWhite], c[colour::kBlue]);
+}
+
+}  // namespace orvex

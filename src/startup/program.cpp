@@ -1,0 +1,129 @@
+#include "startup/program.h"
+
+#include "dialogs/key_wait.h"
+#include "dialogs/windows.h"
+#include "startup/command_line.h"
+#include "startup/display_setup.h"
+#include "startup/parameter_file.h"
+
+namespace orvex {
+
+namespace {
+
+constexpr int kOldestDosVersion = 330;
+constexpr int16_t kResultCancelled = 27;
+constexpr int16_t kResultOpenAgain = 4;
+
+void writeConsole(Run& run, const RunOptions& options, const std::string& line) {
+  if (options.consoleLine)
+    options.consoleLine(line);
+  else
+    run.screen().print(line, true);
+}
+
+bool repeatRateSettable(Run& run) { return run.keyboard().repeatRateSettable() > 1; }
+
+void applyStandaloneOptions(Run& run, const std::string& commandLine) {
+  SettingsRecord& s = run.settings;
+  for (char digit : {'1', '2', '3', '4'})
+    if (hasOption(commandLine, digit)) s.dialPort = static_cast<int16_t>(digit - '0');
+  if (hasOption(commandLine, 'P')) s.dialMethod = "P";
+  if (hasOption(commandLine, 'S')) run.skipFirstLine = true;
+}
+
+void runEditorLoop(Run& run, const RunOptions& options) {
+  SettingsRecord& s = run.settings;
+  auto open = [&] {
+    if (options.openEditor) options.openEditor(run, s.notesAction, s.documentKind);
+  };
+  if (s.notesAction != 0) {
+    s.documentKind = documentKind::kStudentNotes;
+    open();
+    if (run.resultState != kResultCancelled) {
+      s.documentKind = documentKind::kTestNotes;
+      open();
+    }
+    return;
+  }
+  open();
+  while (run.resultState == kResultOpenAgain) {
+    run.resultState = 0;
+    open();
+  }
+}
+
+}  // namespace
+
+bool hostSettingsUsable(const SettingsRecord& s) {
+  const bool rowsKnown = s.screenRows == 25 || s.screenRows == 43 || s.screenRows == 50;
+  const bool slotKnown = s.startScreenSlot >= 1 && s.startScreenSlot <= 5;
+  const bool sharingKnown = s.shareMode >= sharing::kCompatibility && s.shareMode <= sharing::kDenyNone;
+  const bool kindKnown = s.notesAction != 0 || (s.documentKind >= documentKind::kStudentNotes &&
+                                                s.documentKind <= documentKind::kLessonPlan);
+  return rowsKnown && slotKnown && sharingKnown && kindKnown;
+}
+
+void tidyUpStandaloneEnd(Run& run) {
+  VideoBuffer& screen = run.screen();
+  screen.setColours(run.colours[7], run.colours[0]);
+  screen.clearScreen();
+  if (run.settings.keepKeyboardRate == 0 && repeatRateSettable(run)) run.keyboard().setRepeatRate(1, 8);
+  flushKeys(run);
+  Files& files = run.files();
+  files.selectDrive(run.settings.startDrive);
+  files.changeFolder(run.settings.startFolder);
+}
+
+int runProgram(Run& run, const std::string& commandLine, const RunOptions& options) {
+  if (usageRequested(commandLine)) {
+    for (const std::string& line : usageLines()) writeConsole(run, options, line);
+    return 0;
+  }
+
+  run.dosVersion = static_cast<int16_t>(run.machine().dosVersion());
+  if (run.dosVersion < kOldestDosVersion) {
+    writeConsole(run, options, "");
+    writeConsole(run, options, "DOS version 3.3 or above required.");
+    writeConsole(run, options, "");
+    return 0;
+  }
+
+  run.standaloneMode = !isHostCommandLine(commandLine);
+  VideoBuffer& screen = run.screen();
+  if (run.standaloneMode) {
+    fillStandaloneSettings(run.settings, run.files(), run.clockService(), screen.rows(),
+                           options.monochromeDisplay);
+    run.editLockOverride = true;
+  } else {
+    const bool loaded = loadParameterFile(run.files(), run.settings);
+    if (!loaded || !hostSettingsUsable(run.settings)) {
+      // Nothing can be edited: hand the host its "cancelled" without touching its screen.
+      run.resultState = kResultCancelled;
+      writeResultWord(run.files(), run.resultState);
+      return 0;
+    }
+    if (screen.rows() != run.settings.screenRows) screen.setRows(run.settings.screenRows);
+  }
+
+  sizeScreenStore(run);
+  if (hasOption(commandLine, 'M')) run.settings.monochrome = -1;
+  fillColourScheme(run);
+  if (run.standaloneMode) {
+    if (repeatRateSettable(run)) run.keyboard().setRepeatRate(0, 2);
+    applyStandaloneOptions(run, commandLine);
+    if (options.setUpPrinterCodes) options.setUpPrinterCodes(run, commandLine);
+    drawStartScreen(run);
+  }
+  saveScreen(run, run.settings.startScreenSlot);
+
+  screen.setCursorVisible(false);
+  runEditorLoop(run, options);
+
+  if (run.standaloneMode)
+    tidyUpStandaloneEnd(run);
+  else
+    writeResultWord(run.files(), run.resultState);
+  return 0;
+}
+
+}  // namespace orvex

@@ -1,0 +1,39 @@
+// The program's outermost control: the usage text, the start-up of a run (settings, colours,
+// screen store, start screen), the editor loop, and the end of the run in either launch mode.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "state/run.h"
+
+namespace orvex {
+
+struct RunOptions {
+  // Opens the editor once (runEditor): may change notesAction, documentKind and resultState.
+  std::function<void(Run&, int16_t& notesAction, int16_t& documentKind)> openEditor;
+  // Fills printerInit and printerNlq in standalone mode (option "E" is in the command line).
+  // Without one the printer codes stay empty.
+  std::function<void(Run&, const std::string& commandLine)> setUpPrinterCodes;
+  // Writes one line and a line end to the console (usage text, refusal). Without one the
+  // lines are printed on the screen at the cursor.
+  std::function<void(const std::string& line)> consoleLine;
+  // The display shows no colours (NO_COLOR is set); standalone mode only.
+  bool monochromeDisplay = false;
+};
+
+// Runs the program for a normalised command line (see command_line.h). The exit status,
+// always 0.
+int runProgram(Run& run, const std::string& commandLine, const RunOptions& options);
+
+// Whether a run started by the host can work with the settings it was given: 25, 43 or 50
+// rows, a start screen slot of 1-5, a sharing mode of 0-4, and (unless notesAction asks for
+// both notes kinds) a documentKind of 1-4.
+bool hostSettingsUsable(const SettingsRecord& settings);
+
+// The tidy-up at the end of a run on its own: white on black, cleared screen, the keyboard
+// rate given back, waiting keys discarded, start drive and folder made current again.
+void tidyUpStandaloneEnd(Run& run);
+
+}  // namespace orvex
