@@ -6,6 +6,7 @@
 #include <random>
 
 #include "startup/command_line.h"
+#include "startup/empty_editor.h"
 #include "startup/parameter_bytes.h"
 #include "support/fakes.h"
 #include "support/screen_check.h"
@@ -495,6 +496,29 @@ TEST_F(StartupProgram, RandomParameterFilesNeverBreakTheRun) {
       EXPECT_EQ(fp.screen.rows(), r.settings.screenRows);
     }
   }
+}
+
+}  // namespace
+}  // namespace orvex
+
+namespace orvex {
+namespace {
+
+TEST_F(StartupProgram, EmptyEditorClosesOnEscWithCancelled) {
+  options.openEditor = runEmptyEditor;
+  bool titleShown = false;
+  fp.keyboard.onWait = [&] { titleShown = titleShown || test::textAt(fp.screen, 1, 33, "  Text Editor  "); };
+  fp.keyboard.type("ab<Enter><Esc>");
+  start("");
+  EXPECT_TRUE(titleShown);
+  EXPECT_EQ(fp.keyboard.remaining(), 0u);
+  EXPECT_EQ(run.resultState, 27);
+
+  test::writeFileBytes(datPath(), HostParameters{}.bytes());
+  fp.keyboard.type("<Esc>");
+  orvex::Run host(fp.platform);
+  runProgram(host, "\xEA", options);
+  EXPECT_EQ(resultFile(), word(27));
 }
 
 }  // namespace
