@@ -156,6 +156,31 @@ TEST_F(StartupParameterFile, ResultWordCreatesMissingFile) {
   EXPECT_EQ(test::readFileBytes(datPath()), std::string("\x1b\x00", 2));
 }
 
+TEST(StartupStandaloneSettings, CurrentFolderAsDosPath) {
+  test::TempDir dir;
+  ASSERT_EQ(mkdir((dir.path() + "/CLASSES").c_str(), 0755), 0);
+  DriveMap drives;
+  drives.roots['D' - 'A'] = dir.path();
+  bool ok = false;
+  auto files = makePosixFiles(drives, dir.path() + "/CLASSES", ok);
+  ASSERT_TRUE(ok);
+  test::FakeClock clock;
+  clock.today = "01-02-2027";
+  SettingsRecord s;
+  s.studentName = "left over";
+  fillStandaloneSettings(s, *files, clock, 50, true);
+  EXPECT_EQ(s.screenRows, 50);
+  EXPECT_EQ(s.monochrome, -1);
+  EXPECT_EQ(s.driveRoot, "D:\\");
+  EXPECT_EQ(s.setupFolder, "D:\\CLASSES");
+  EXPECT_EQ(s.dataDrive, "D:\\CLASSES");
+  EXPECT_EQ(s.dataFolder, "D:\\CLASSES");
+  EXPECT_EQ(s.startDrive, "D:\\");
+  EXPECT_EQ(s.startFolder, "D:\\CLASSES");
+  EXPECT_EQ(s.todayDate, "01-02-2027");
+  EXPECT_EQ(s.studentName, "");
+}
+
 TEST(StartupTestEntryName, LabelFromColumn1SuffixFromColumn11) {
   struct Case {
     std::string label, suffix, name;
