@@ -1,7 +1,11 @@
 #include "startup/program.h"
 
+#include <cstdlib>
+
 #include "dialogs/key_wait.h"
 #include "dialogs/windows.h"
+#include "editor/editor.h"
+#include "output/printer_setup.h"
 #include "startup/command_line.h"
 #include "startup/display_setup.h"
 #include "startup/parameter_file.h"
@@ -34,7 +38,10 @@ void applyStandaloneOptions(Run& run, const std::string& commandLine) {
 void runEditorLoop(Run& run, const RunOptions& options) {
   SettingsRecord& s = run.settings;
   auto open = [&] {
-    if (options.openEditor) options.openEditor(run, s.notesAction, s.documentKind);
+    if (options.openEditor)
+      options.openEditor(run, s.notesAction, s.documentKind);
+    else
+      runEditor(run, s.notesAction, s.documentKind);
   };
   if (s.notesAction != 0) {
     s.documentKind = documentKind::kStudentNotes;
@@ -111,13 +118,21 @@ int runProgram(Run& run, const std::string& commandLine, const RunOptions& optio
   if (run.standaloneMode) {
     if (repeatRateSettable(run)) run.keyboard().setRepeatRate(0, 2);
     applyStandaloneOptions(run, commandLine);
-    if (options.setUpPrinterCodes) options.setUpPrinterCodes(run, commandLine);
+    setUpPrinterCodes(run, hasOption(commandLine, 'E'));
     drawStartScreen(run);
   }
   saveScreen(run, run.settings.startScreenSlot);
 
   screen.setCursorVisible(false);
+  // A run that cannot go on (the online manual's folder is gone) ends through the tidy-up of
+  // a run on its own, in host mode too; the parameter file is then left as the host wrote it.
+  run.endProgram = [&run, &options] {
+    tidyUpStandaloneEnd(run);
+    if (options.endProcess) options.endProcess();
+    std::exit(0);
+  };
   runEditorLoop(run, options);
+  run.endProgram = nullptr;
 
   if (run.standaloneMode)
     tidyUpStandaloneEnd(run);

@@ -11,14 +11,15 @@
 namespace orvex {
 
 struct RunOptions {
-  // Opens the editor once (runEditor): may change notesAction, documentKind and resultState.
+  // Opens the editor once: may change notesAction, documentKind and resultState. Without
+  // one, runEditor.
   std::function<void(Run&, int16_t& notesAction, int16_t& documentKind)> openEditor;
-  // Fills printerInit and printerNlq in standalone mode (option "E" is in the command line).
-  // Without one the printer codes stay empty.
-  std::function<void(Run&, const std::string& commandLine)> setUpPrinterCodes;
   // Writes one line and a line end to the console (usage text, refusal). Without one the
   // lines are printed on the screen at the cursor.
   std::function<void(const std::string& line)> consoleLine;
+  // Ends the process with exit status 0 when the run has to stop in the middle
+  // (Run::endProgram); must not return. Without one, std::exit(0).
+  std::function<void()> endProcess;
   // The display shows no colours (NO_COLOR is set); standalone mode only.
   bool monochromeDisplay = false;
 };
@@ -32,8 +33,9 @@ int runProgram(Run& run, const std::string& commandLine, const RunOptions& optio
 // both notes kinds) a documentKind of 1-4.
 bool hostSettingsUsable(const SettingsRecord& settings);
 
-// The tidy-up at the end of a run on its own: white on black, cleared screen, the keyboard
-// rate given back, waiting keys discarded, start drive and folder made current again.
+// The tidy-up at the end of a run on its own (and of any run ended in the middle): white on
+// black, cleared screen, the keyboard rate given back, waiting keys discarded, start drive and
+// folder made current again.
 void tidyUpStandaloneEnd(Run& run);
 
 }  // namespace orvex

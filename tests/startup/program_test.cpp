@@ -6,7 +6,7 @@
 #include <random>
 
 #include "startup/command_line.h"
-#include "startup/empty_editor.h"
+#include "output/printer_setup.h"
 #include "startup/parameter_bytes.h"
 #include "support/fakes.h"
 #include "support/screen_check.h"
@@ -225,22 +225,22 @@ TEST_F(StartupProgram, StandaloneOptions) {
   }
 }
 
-TEST_F(StartupProgram, PrinterCodesAreSetUpWithTheCommandLine) {
-  std::string seen;
-  options.setUpPrinterCodes = [&](orvex::Run& r, const std::string& commandLine) {
-    seen = commandLine;
-    EXPECT_EQ(r.settings.dialMethod, "P") << "options are applied first";
-    r.settings.printerInit = "\x1b@";
-  };
-  start("pe");
-  EXPECT_EQ(seen, "PE");
-  EXPECT_EQ(run.settings.printerInit, "\x1b@");
+TEST_F(StartupProgram, PrinterCodesFromOptionE) {
+  start("p");
+  EXPECT_EQ(run.settings.printerInit, kHpPrinterInit);
+  orvex::Run epson(fp.platform);
+  runProgram(epson, "PE", options);
+  EXPECT_EQ(epson.settings.printerInit, kEpsonPrinterInit);
+  EXPECT_EQ(epson.settings.printerNlq, kEpsonPrinterNlq);
 
-  seen = "not called";
+  // The host's strings stand as they are.
+  HostParameters p;
+  p.texts[1] = "host init";
   orvex::Run host(fp.platform);
-  test::writeFileBytes(datPath(), HostParameters{}.bytes());
+  test::writeFileBytes(datPath(), p.bytes());
   runProgram(host, "\xEA", options);
-  EXPECT_EQ(seen, "not called");
+  EXPECT_EQ(host.settings.printerInit, "host init");
+  EXPECT_EQ(host.settings.printerNlq, "");
 }
 
 TEST_F(StartupProgram, MonochromeColourScheme) {
@@ -504,21 +504,47 @@ TEST_F(StartupProgram, RandomParameterFilesNeverBreakTheRun) {
 namespace orvex {
 namespace {
 
-TEST_F(StartupProgram, EmptyEditorClosesOnEscWithCancelled) {
-  options.openEditor = runEmptyEditor;
-  bool titleShown = false;
-  fp.keyboard.onWait = [&] { titleShown = titleShown || test::textAt(fp.screen, 1, 33, "  Text Editor  "); };
-  fp.keyboard.type("ab<Enter><Esc>");
-  start("");
-  EXPECT_TRUE(titleShown);
-  EXPECT_EQ(fp.keyboard.remaining(), 0u);
-  EXPECT_EQ(run.resultState, 27);
+// A run ended in the middle (the online manual's folder is gone) tidies up as at the end of a
+// run on its own and leaves the parameter file as it was.
+TEST_F(StartupProgram, EndProgramTidiesUpAndEnds) {
+  struct Ended {};
+  options.endProcess = [] { throw Ended{}; };
+  ASSERT_EQ(mkdir(fp.path("WORK").c_str(), 0755), 0);
+  const std::string startFolder = fp.files->currentFolder();
+  options.openEditor = [](orvex::Run& r, int16_t&, int16_t&) {
+    r.files().changeFolder("\\WORK");
+    r.screen().writeText(5, 5, "editing", 0x1E);
+    r.endProgram();
+    ADD_FAILURE() << "endProgram returned";
+  };
+  HostParameters p;
+  p.texts[16] = "C:\\";     // startDrive
+  p.texts[17] = startFolder;  // startFolder
+  const std::string bytes = p.bytes();
+  for (const char* raw : {"", "\xEA"}) {
+    SCOPED_TRACE(raw);
+    test::writeFileBytes(datPath(), bytes);
+    orvex::Run r(fp.platform);
+    EXPECT_THROW(runProgram(r, raw, options), Ended);
+    EXPECT_EQ(fp.screen.cells(), std::vector<Cell>(25 * 80, Cell{' ', 0x07}));
+    EXPECT_EQ(fp.files->currentFolder(), startFolder);
+    EXPECT_EQ(resultFile(), bytes);
+  }
+}
 
-  test::writeFileBytes(datPath(), HostParameters{}.bytes());
+// The whole run with the real editor: the document list opens on the start screen and Esc
+// leaves it.
+TEST_F(StartupProgram, RealEditorRun) {
+  options.openEditor = nullptr;
+  bool listShown = false;
+  fp.keyboard.onWait = [&] {
+    listShown = listShown || test::rowText(fp.screen, 1).find("\xcd") != std::string::npos;
+  };
   fp.keyboard.type("<Esc>");
-  orvex::Run host(fp.platform);
-  runProgram(host, "\xEA", options);
-  EXPECT_EQ(resultFile(), word(27));
+  EXPECT_EQ(start(""), 0);
+  EXPECT_TRUE(listShown);
+  EXPECT_EQ(fp.keyboard.remaining(), 0u);
+  EXPECT_EQ(fp.screen.cells(), std::vector<Cell>(25 * 80, Cell{' ', 0x07}));
 }
 
 }  // namespace
