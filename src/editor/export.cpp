@@ -61,6 +61,7 @@ bool exportLines(Run& run, const EditBuffer& buffer, int first, int last, const 
   Files& files = run.files();
   std::string text;
   for (int n = first; n <= last; ++n) text += buffer.line(n) + "\r\n";
+  text += kSeparator;
   bool escaped = false;
   for (;; escaped = run.resultState == 27) {
     if (escaped) return false;
@@ -82,16 +83,15 @@ bool exportLines(Run& run, const EditBuffer& buffer, int first, int last, const 
       showFileError(run, {"Cannot access " + fileName});
       continue;
     }
-    files.endPosition(handle);
-    // All the lines go in one transfer; a retry after a failure appends them again.
+    // The lines, the separator and the empty line go in one transfer. After a failure the
+    // file is cut back to where it ended, so that a retry leaves no partial copy behind.
+    const int32_t end = files.endPosition(handle);
     int actual = 0;
     int err = files.writeText(handle, text, actual);
     if (err == dosError::kOk && actual != static_cast<int>(text.size())) err = dosError::kShort;
-    if (err == dosError::kOk) {
-      files.writeText(handle, kSeparator, actual);  // its failure only loses the separator
-      err = files.flush(handle);
-    }
+    if (err == dosError::kOk) err = files.flush(handle);
     if (err != dosError::kOk) {
+      files.truncate(handle, end);
       showFileError(run, {"Cannot write " + fileName}, handle);
       continue;
     }
