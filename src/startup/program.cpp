@@ -112,6 +112,7 @@ int runProgram(Run& run, const std::string& commandLine, const RunOptions& optio
     if (screen.rows() != run.settings.screenRows) screen.setRows(run.settings.screenRows);
   }
 
+  if (options.startDisplay) options.startDisplay(run);
   sizeScreenStore(run);
   if (hasOption(commandLine, 'M')) run.settings.monochrome = -1;
   fillColourScheme(run);

@@ -17,6 +17,10 @@ struct RunOptions {
   // Writes one line and a line end to the console (usage text, refusal). Without one the
   // lines are printed on the screen at the cursor.
   std::function<void(const std::string& line)> consoleLine;
+  // Takes over the terminal for the program's screen; called once, after the settings are in
+  // and before anything is drawn, never when the run ends before that (usage text, refusal,
+  // an unusable parameter file), so the host's screen stays untouched then.
+  std::function<void(Run&)> startDisplay;
   // Ends the process with exit status 0 when the run has to stop in the middle
   // (Run::endProgram); must not return. Without one, std::exit(0).
   std::function<void()> endProcess;

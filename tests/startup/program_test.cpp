@@ -108,6 +108,27 @@ TEST_F(StartupProgram, UsageGoesToTheScreenWithoutAConsole) {
   EXPECT_TRUE(test::textAt(fp.screen, 13, 1, "         Dear Nelly:      <- this line will."));
 }
 
+TEST_F(StartupProgram, DisplayStartsOnlyForARunThatDraws) {
+  int starts = 0;
+  options.startDisplay = [&](orvex::Run& r) {
+    ++starts;
+    EXPECT_EQ(r.screen().rows(), r.settings.screenRows);
+    EXPECT_EQ(r.screen().cells(), std::vector<Cell>(static_cast<size_t>(r.screen().rows()) * 80, Cell{}));
+  };
+  start("?");
+  EXPECT_EQ(starts, 0);
+  test::writeFileBytes(datPath(), "short");
+  start("\xEA");
+  EXPECT_EQ(starts, 0);
+  start("");
+  EXPECT_EQ(starts, 1);
+  HostParameters p;
+  p.integers[field::kScreenRows] = 50;
+  test::writeFileBytes(datPath(), p.bytes());
+  start("\xEA");
+  EXPECT_EQ(starts, 2);
+}
+
 TEST_F(StartupProgram, OldDosIsRefused) {
   struct OldMachine : test::FakeMachine {
     int dosVersion() override { return 320; }
