@@ -468,6 +468,7 @@ void KeyDecoder::sgrMouse(std::string_view params, bool release) {
 
 void KeyDecoder::mouseEvent(int button, int col, int row, bool release) {
   if (!mouseEnabled_) return;
+  ++mouseReports_;
   if (col >= 1) mouse_.col = col;
   if (row >= 1) mouse_.row = row;
   if (button & 64) return;  // the wheel: no buttons change

@@ -52,6 +52,8 @@ class KeyDecoder {
   void setMouseEnabled(bool on) { mouseEnabled_ = on; }
   bool mouseEnabled() const { return mouseEnabled_; }
   const MouseState& mouse() const { return mouse_; }
+  // Counts the mouse reports taken while enabled (to tell whether the mouse moved).
+  unsigned mouseReports() const { return mouseReports_; }
   bool pasting() const { return paste_; }
 
  private:
@@ -78,6 +80,7 @@ class KeyDecoder {
   bool pasteAfterCr_ = false;
   bool mouseEnabled_ = false;
   MouseState mouse_;
+  unsigned mouseReports_ = 0;
 };
 
 }  // namespace orvex

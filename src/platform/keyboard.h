@@ -46,7 +46,8 @@ struct MouseState {
   bool right = false;
 };
 
-enum class Wake { Key, Resize, Timeout };
+// Mouse: the mouse moved or a button changed (only while the mouse is enabled).
+enum class Wake { Key, Resize, Timeout, Mouse };
 
 class Keyboard {
  public:

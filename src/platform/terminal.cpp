@@ -1,0 +1,112 @@
+#include "platform/terminal.h"
+
+#include <algorithm>
+
+namespace orvex {
+
+using SteadyClock = std::chrono::steady_clock;
+
+TerminalScreen::TerminalScreen(VideoBuffer& screen, PosixTty& tty) : screen_(screen), tty_(tty) {
+  refresh();
+}
+
+void TerminalScreen::present() {
+  std::vector<ScrollRecord> scrolls = screen_.takeScrolls();
+  int beeps = screen_.takeBeeps();
+  if (!tty_.entered()) return;
+  tty_.write(renderer_.frame(screen_, scrolls, caps_, beeps));
+}
+
+void TerminalScreen::refresh() {
+  TermSize size = tty_.size();
+  caps_.rows = size.rows;
+  caps_.columns = size.columns;
+  caps_.linuxConsole = tty_.linuxConsole();
+  renderer_.forget();
+}
+
+TerminalKeyboard::TerminalKeyboard(PosixTty& tty, TerminalScreen& display,
+                                   std::chrono::milliseconds escDelay)
+    : tty_(tty), display_(display), decoder_(escDelay) {}
+
+void TerminalKeyboard::pump() {
+  std::string bytes = tty_.readAvailable();
+  auto now = SteadyClock::now();
+  if (!bytes.empty()) decoder_.feed(bytes, now);
+  decoder_.expire(now);
+}
+
+bool TerminalKeyboard::poll(Key& key) {
+  if (!decoder_.hasKey()) pump();
+  if (!decoder_.next(key)) return false;
+  lastMods_ = key.mods;
+  // The Linux console sends no modifier with the cursor keys: ask it what is held.
+  int console = tty_.consoleShiftState();
+  if (console > 0) {
+    lastMods_ |= static_cast<uint8_t>(console);
+    key.mods = lastMods_;
+  }
+  if (key.ch == 0 && key.scan == 82) toggles_.insert = !toggles_.insert;
+  return true;
+}
+
+Wake TerminalKeyboard::wait(std::optional<std::chrono::milliseconds> timeout) {
+  auto start = SteadyClock::now();
+  std::optional<SteadyClock::time_point> end;
+  if (timeout) end = start + *timeout;
+  unsigned mouseBefore = decoder_.mouseReports();
+  display_.present();
+  for (;;) {
+    if (tty_.takeRedrawRequest()) {
+      display_.refresh();
+      return Wake::Resize;
+    }
+    pump();
+    if (decoder_.hasKey()) return Wake::Key;
+    if (decoder_.mouseReports() != mouseBefore) return Wake::Mouse;
+    auto now = SteadyClock::now();
+    if (end && now >= *end) return Wake::Timeout;
+    std::optional<SteadyClock::time_point> until = end;
+    if (auto due = decoder_.deadline()) until = until ? std::min(*until, *due) : *due;
+    std::optional<std::chrono::milliseconds> sleep;
+    if (until) {
+      // Rounded up, so that a wake-up never comes a fraction of a millisecond early.
+      auto left = std::chrono::ceil<std::chrono::milliseconds>(*until - now);
+      sleep = std::max(left, std::chrono::milliseconds(0));
+    }
+    tty_.waitFor(sleep);
+  }
+}
+
+void TerminalKeyboard::discard() {
+  pump();
+  decoder_.discardTyped();
+}
+
+ShiftKeys TerminalKeyboard::shiftKeys() const {
+  ShiftKeys s;
+  s.leftShift = (lastMods_ & kModLeftShift) != 0;
+  s.rightShift = (lastMods_ & kModRightShift) != 0;
+  s.ctrl = (lastMods_ & kModCtrl) != 0;
+  s.alt = (lastMods_ & kModAlt) != 0;
+  return s;
+}
+
+void TerminalKeyboard::pushKeys(const std::string& text) {
+  pump();
+  decoder_.clearKeys();
+  pushed_ = pushedKeyText(text);
+}
+
+std::string TerminalKeyboard::takePushedKeys() {
+  std::string keys;
+  keys.swap(pushed_);
+  return keys;
+}
+
+void TerminalKeyboard::setMouseEnabled(bool on) {
+  decoder_.setMouseEnabled(on);
+  tty_.setMouse(on);
+}
+
+}  // namespace orvex

@@ -1,0 +1,65 @@
+// The screen and keyboard services over a real terminal: TerminalScreen shows the cell
+// buffer (one write per frame, only what changed), TerminalKeyboard reads and decodes keys
+// and sleeps in poll() until a key, a resize, a deadline or the caller's timeout.
+#pragma once
+
+#include <string>
+
+#include "platform/key_decoder.h"
+#include "platform/keyboard.h"
+#include "platform/posix_tty.h"
+#include "platform/renderer.h"
+#include "platform/video.h"
+
+namespace orvex {
+
+class TerminalScreen {
+ public:
+  TerminalScreen(VideoBuffer& screen, PosixTty& tty);
+  // Sends what changed since the last frame (nothing when nothing did).
+  void present();
+  // The terminal's contents are unknown: takes its size afresh; the next present()
+  // repaints everything.
+  void refresh();
+  const TerminalCaps& caps() const { return caps_; }
+  VideoBuffer& buffer() { return screen_; }
+
+ private:
+  VideoBuffer& screen_;
+  PosixTty& tty_;
+  Renderer renderer_;
+  TerminalCaps caps_;
+};
+
+class TerminalKeyboard : public Keyboard {
+ public:
+  TerminalKeyboard(PosixTty& tty, TerminalScreen& display,
+                   std::chrono::milliseconds escDelay = KeyDecoder::kDefaultEscDelay);
+
+  bool poll(Key& key) override;
+  // Shows the screen, then sleeps until a key, a resize, a mouse report (while the mouse is
+  // on) or the timeout.
+  Wake wait(std::optional<std::chrono::milliseconds> timeout) override;
+  void discard() override;
+  Toggles toggles() const override { return toggles_; }
+  void setToggles(const Toggles& t) override { toggles_ = t; }
+  ShiftKeys shiftKeys() const override;
+  void pushKeys(const std::string& text) override;
+  void setMouseEnabled(bool on) override;
+  bool mousePresent() const override { return decoder_.mouseEnabled(); }
+  MouseState mouse() const override { return decoder_.mouse(); }
+
+  // The keystrokes pushed for the next program, taken (and forgotten) by whoever starts it.
+  std::string takePushedKeys();
+
+ private:
+  void pump();
+  PosixTty& tty_;
+  TerminalScreen& display_;
+  KeyDecoder decoder_;
+  Toggles toggles_;
+  uint8_t lastMods_ = 0;
+  std::string pushed_;
+};
+
+}  // namespace orvex
