@@ -97,6 +97,17 @@ std::string printable(const std::string& bytes) {
 }
 }  // namespace
 
+std::string parameterFile(SettingsRecord settings) {
+  std::string bytes;
+  for (int i = 0; i < SettingsRecord::kIntegerCount; ++i) {
+    const auto v = static_cast<uint16_t>(settings.integer(i));
+    bytes += static_cast<char>(v & 0xFF);
+    bytes += static_cast<char>(v >> 8);
+  }
+  for (int i = 0; i < SettingsRecord::kTextCount; ++i) bytes += settings.text(i) + "\r\n";
+  return bytes;
+}
+
 ::testing::AssertionResult sameBytes(const std::string& actual, const std::string& expected, int pages) {
   if (actual == expected) return ::testing::AssertionSuccess();
   size_t at = 0;

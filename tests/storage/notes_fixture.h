@@ -27,6 +27,9 @@ std::string olderBlock(int pages, const std::vector<std::string>& lines, const s
 std::string storedRecord(const std::string& file, int pages, int entry, int line);
 }  // namespace notesFixture
 
+// The parameter file the host writes: 34 bytes of little-endian integers, 18 CR LF lines.
+std::string parameterFile(SettingsRecord settings);
+
 // Compares two file images; on a difference says where (byte, and entry/line for blocks of
 // the given pages) and shows both records there.
 ::testing::AssertionResult sameBytes(const std::string& actual, const std::string& expected, int pages = 0);
