@@ -164,8 +164,16 @@ void Editor::redrawRows(int firstOffset, int lastOffset) {
 }
 
 void Editor::redrawText() {
+  // The buffer may have changed under the view: keep the cursor on a line that exists.
+  buffer.ensureMinimumLines();
+  const int rows = screenRows();
+  view.cursorLine = std::clamp(view.cursorLine, firstEditableLine(), buffer.lastLine);
+  if (view.cursorLine < view.topLine || view.cursorLine > view.topLine + rows - 3)
+    view.topLine = std::max(1, view.cursorLine - rows + 5);
+  view.cursorRow = view.cursorLine - view.topLine + 2;
+  view.cursorColumn = std::clamp(view.cursorColumn, kTextColumn, lineLength() + kTextColumn);
   clearWindow();
-  redrawRows(0, screenRows() - 3);
+  redrawRows(0, rows - 3);
   placeCursor();
 }
 

@@ -177,3 +177,24 @@ TEST(EditorScreen, StandaloneClosingLeavesThePickerScreen) {
 
 }  // namespace
 }  // namespace orvex::test
+
+namespace orvex::test {
+namespace {
+
+TEST(EditorScreen, RedrawAfterTheBufferShrankKeepsTheCursorOnALine) {
+  EditorHarness h;
+  h.loadNumbered(60);
+  h.open();  // cursor on line 60
+  h.editor->buffer.deleteLines(11, 60);
+  h.editor->redrawText();
+  EXPECT_EQ(h.buffer().lastLine, 10);
+  EXPECT_EQ(h.cursor(), (std::vector<int>{10, 11, 14}));
+  EXPECT_EQ(h.view().topLine, 1);
+  EXPECT_EQ(h.shown(2), "line 1");
+  EXPECT_EQ(h.shown(11), "line 10");
+  EXPECT_EQ(h.shown(12), "");
+  EXPECT_EQ(h.screen().cursorRow(), 11);
+}
+
+}  // namespace
+}  // namespace orvex::test
