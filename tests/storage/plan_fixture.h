@@ -55,6 +55,22 @@ struct PlanRun {
       if (screen.find(text) != std::string::npos) return true;
     return false;
   }
+  // Row `row` (1-based) of a screen as seen.
+  static std::string rowOf(const std::string& screen, int row) {
+    size_t start = 0;
+    for (int r = 1; r < row && start != std::string::npos; ++r) {
+      start = screen.find('\n', start);
+      if (start != std::string::npos) ++start;
+    }
+    if (start == std::string::npos) return "";
+    return screen.substr(start, screen.find('\n', start) - start);
+  }
+  // The first screen seen that shows text ("" when none).
+  std::string firstSeenWith(const std::string& text) const {
+    for (const auto& screen : seen)
+      if (screen.find(text) != std::string::npos) return screen;
+    return "";
+  }
   int timesSeen(const std::string& text) const {
     int n = 0;
     for (const auto& screen : seen)

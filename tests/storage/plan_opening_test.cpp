@@ -68,6 +68,29 @@ TEST(PlanOpening, BeginsANewDocument) {
   EXPECT_FALSE(t.has("EDITNOTE.003")) << "nothing is written before a save";
 }
 
+TEST(PlanOpening, PromptsSitInTheListBorder) {
+  PlanRun t;
+  t.write("EDITNOTE.001", "12-12-2026    First\r\n");
+  open(t, "<Enter>002<Enter>d<Enter>");
+  std::string number = t.firstSeenWith("Enter a number");
+  EXPECT_EQ(PlanRun::rowOf(number, 3).substr(9, 63),
+            "\xb5 Enter a number between 001 and 500 -- 002 is next available \xc6");
+  EXPECT_EQ(PlanRun::rowOf(number, 4).substr(6, 14), " EDITNOTE.\xf9\xf9\xf9 ");
+  std::string description = t.firstSeenWith("Enter a document description");
+  EXPECT_EQ(PlanRun::rowOf(description, 3).substr(22, 32), "\xb5 Enter a document description \xc6");
+  EXPECT_EQ(PlanRun::rowOf(description, 4).substr(7, 14), "EDITNOTE.002  ");
+  EXPECT_EQ(PlanRun::rowOf(description, 4).substr(21, 52), std::string(52, '\xf9'));
+
+  PlanRun d;
+  d.write("EDITNOTE.001", "12-12-2026    First\r\n");
+  open(d, "<Down><A-d>y<Esc><Esc>");
+  std::string first = d.firstSeenWith("DELETE");
+  EXPECT_EQ(PlanRun::rowOf(first, 3).substr(22, 22), "\xb5 DELETE EDITNOTE.001?");
+  std::string second = d.firstSeenWith("Are you sure?");
+  EXPECT_EQ(PlanRun::rowOf(second, 3).substr(26, 15), "\xb5 Are you sure?");
+  EXPECT_EQ(PlanRun::rowOf(second, 3).substr(42, 10), "  yes [NO]") << "the answer follows the question";
+}
+
 TEST(PlanOpening, NumberFieldShowsTheNextNameAndRefusesWrongNumbers) {
   PlanRun t;
   // "5" is not three digits; 000 and 501 are out of range: each is asked again.
