@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/posix_files.h"
+#include "platform/printer_devices.h"
 
 namespace orvex {
 
@@ -42,6 +43,7 @@ bool TerminalPlatform::openFiles() {
   auto files = makePosixFiles(DriveMap::fromEnvironment(), cwd, ok);
   if (!ok || !files) return false;
   files_ = std::move(files);
+  installPrinterDevices(*files_);  // LPT1.., PRN: ORVEX_LPTn or lp
   machine.setFiles(files_.get());
   return true;
 }
