@@ -5,6 +5,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+
+#include "editor/editor.h"
+#include "output/editor_commands.h"
 #include "output/output_fixture.h"
 #include "output/test_env.h"
 #include "platform/serial_port.h"
@@ -168,6 +172,22 @@ TEST(Dialer, FailureAlertNamesTheSettings) {
   EXPECT_EQ(d.dialRun.resultState, 0);
   EXPECT_EQ(screenText(d.fp.screen), before);
   EXPECT_FALSE(d.dialRun.boxPending);
+}
+
+// Alt-K in the editor dials the number at the cursor.
+TEST(Dialer, AltKInTheEditor) {
+  DialRun d;
+  Editor editor(d.dialRun, documentKind::kLessonPlan);
+  editor.buffer.setPages(1);
+  editor.buffer.line(1) = "Parents";
+  editor.buffer.line(2) = "";
+  editor.buffer.line(3) = "Call 555-0199 after six";
+  editor.buffer.lastLine = 3;
+  installOutputCommands(editor.commands);
+  editor.startScreen(3);
+  d.fp.keyboard.type("<Home><Right><Right><Right><Right><Right><A-k>x<A-q>");
+  editor.runKeyLoop();
+  EXPECT_NE(std::find(d.log.begin(), d.log.end(), "key:ATM1DT555-0199 after\r"), d.log.end());
 }
 
 TEST(Dialer, DialStringKeepsOnlyWhatTheFieldAllows) {
