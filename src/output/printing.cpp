@@ -24,11 +24,13 @@ std::string upperCase(std::string text) {
 }
 
 // Opens the destination: a printer device for output, anything else for appending (created
-// when it does not exist yet). Error word.
+// when it does not exist yet). Whether a name is a device is decided by the name itself, as
+// the file services decide it, so that no file is ever written over from its start (a file
+// named "LPTNOTES.RPT", or any file while printerPort is outside 1-4). Error word.
 int openDestination(Run& run, int& handle) {
   Files& files = run.files();
   const std::string& name = run.printerName;
-  if (!printRedirected(run) || isPrinterDevice(name)) {
+  if (isPrinterDevice(name)) {
     return files.open(name, access::kWrite, sharing::kCompatibility, handle);
   }
   int err = files.open(name, access::kWrite, sharing::kDenyWrite, handle);
