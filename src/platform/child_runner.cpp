@@ -93,10 +93,13 @@ int PtyMachine::runChild(const std::string& programPath, const std::string& argu
   if (dosName && files_ != nullptr) hostPath = files_->hostPath(programPath);
   std::vector<std::string> command = commandFor(hostPath, arguments, std::getenv("ORVEX_DOS_RUNNER"));
   if (command.empty() || !tty_.isOpen()) return 0;
-  return relay(command, terminalBytesForPushedKeys(pushed));
+  // The child starts in the current DOS folder, as it would have on DOS.
+  std::string folder = files_ != nullptr ? files_->hostPath(files_->currentFolder()) : std::string();
+  return relay(command, terminalBytesForPushedKeys(pushed), folder);
 }
 
-int PtyMachine::relay(const std::vector<std::string>& command, const std::string& keyBytes) {
+int PtyMachine::relay(const std::vector<std::string>& command, const std::string& keyBytes,
+                      const std::string& folder) {
   display_.present();
   tty_.suspendScreen();
   TermSize size = tty_.size();
@@ -125,6 +128,9 @@ int PtyMachine::relay(const std::vector<std::string>& command, const std::string
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
+    if (!folder.empty() && chdir(folder.c_str()) != 0) {
+      // Not fatal: the program may not care where it starts.
+    }
     if (argv[0][0] == '/' || command.size() == 1) execv(argv[0], argv.data());
     else execvp(argv[0], argv.data());
     int err = errno;

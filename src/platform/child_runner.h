@@ -35,7 +35,8 @@ class PtyMachine : public Machine {
                                              const char* runner);
 
  private:
-  int relay(const std::vector<std::string>& command, const std::string& keyBytes);
+  int relay(const std::vector<std::string>& command, const std::string& keyBytes,
+            const std::string& folder);
   PosixTty& tty_;
   TerminalScreen& display_;
   TerminalKeyboard& keyboard_;
