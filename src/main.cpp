@@ -1,4 +1,8 @@
-// orvex: for now the terminal platform with an empty screen and the clock; Esc ends.
+// orvex: a full-screen text-mode editor for teachers' notes, lesson plans and documents.
+// Started by the host grading program with the single byte 0xEA as its command line, or on
+// its own with one-character options ("orvex ?" lists them).
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -6,21 +10,42 @@
 
 #include "platform/key_test_mode.h"
 #include "platform/terminal_platform.h"
+#include "startup/command_line.h"
+#include "startup/program.h"
 
 namespace {
 
-// "hh:mm am" as the key wait shows it: 10 characters, right-aligned.
-std::string clockText(const std::string& timeOfDay) {
-  int hour = std::atoi(timeOfDay.substr(0, 2).c_str());
-  int shown = hour > 12 ? hour - 12 : (hour == 0 ? 12 : hour);
-  std::string text = " " + std::to_string(shown) + ":" + timeOfDay.substr(3, 2) + (hour < 12 ? " am " : " pm ");
-  if (text.size() < 10) text = " " + text;
-  return text;
+void printLine(const std::string& line) {
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+std::string workingFolder() {
+  std::string folder;
+  if (char* here = getcwd(nullptr, 0)) {
+    folder = here;
+    std::free(here);
+  }
+  return folder;
+}
+
+// NO_COLOR set to anything but an empty text asks for no colours.
+bool noColourWanted() {
+  const char* value = std::getenv("NO_COLOR");
+  return value != nullptr && *value != '\0';
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const std::string commandLine = orvex::normaliseCommandLine(orvex::joinArguments(argc, argv));
+  // The usage text goes to the console as it is, before the terminal is touched.
+  if (orvex::usageRequested(commandLine)) {
+    for (const std::string& line : orvex::usageLines()) printLine(line);
+    return 0;
+  }
+
   orvex::TerminalPlatform terminal;
   std::string error;
   if (!terminal.open(error)) {
@@ -28,28 +53,31 @@ int main() {
     return 1;
   }
   terminal.screen.setRows(terminal.rowsShown());
-  terminal.start();
-  if (const char* keyTest = std::getenv("ORVEX_KEYTEST"); keyTest && *keyTest)
-    return orvex::runKeyTestMode(terminal, std::strcmp(keyTest, "mouse") == 0);
 
-  orvex::VideoBuffer& screen = terminal.screen;
-  screen.setColours(7, 1);
-  screen.clearScreen();
-  screen.setCursorVisible(false);
-  std::string shownMinute;
-  for (;;) {
-    std::string now = terminal.clock.timeOfDay();
-    if (now.substr(0, 5) != shownMinute) {
-      shownMinute = now.substr(0, 5);
-      screen.writeText(1, 69, clockText(now), 0x1A);
-    }
-    orvex::Key key;
-    if (terminal.keyboard.poll(key)) {
-      if (key.ch == 27) break;
-      continue;
-    }
-    terminal.keyboard.wait(terminal.clock.untilNextMinute());
+  if (const char* keyTest = std::getenv("ORVEX_KEYTEST"); keyTest && *keyTest) {
+    terminal.start();
+    return orvex::runKeyTestMode(terminal, std::strcmp(keyTest, "mouse") == 0);
   }
+
+  if (!terminal.openFiles()) {
+    std::fprintf(stderr,
+                 "orvex: no drive holds the working folder %s; map one to it or above it with "
+                 "ORVEX_DRIVE_C (or another drive letter)\n",
+                 workingFolder().c_str());
+    return 1;
+  }
+
+  orvex::Platform platform = terminal.platform();
+  orvex::Run run(platform);
+  orvex::RunOptions options;
+  options.consoleLine = printLine;
+  options.monochromeDisplay = noColourWanted();
+  options.startDisplay = [&terminal](orvex::Run&) { terminal.start(); };
+  options.endProcess = [&terminal] {
+    terminal.stop();
+    std::exit(0);
+  };
+  const int status = orvex::runProgram(run, commandLine, options);
   terminal.stop();
-  return 0;
+  return status;
 }

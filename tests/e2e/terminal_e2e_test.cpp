@@ -143,8 +143,8 @@ class RestoreE2E : public ::testing::Test {
 TEST_F(RestoreE2E, AfterEsc) {
   SKIP_WITHOUT_TMUX();
   TmuxSession t(command(""));
-  // The clock at columns 69-78 of the top row ("hh:mm am", the trailing blank trimmed).
-  const std::regex clock("^ {69}[ 1][0-9]:[0-5][0-9] [ap]m$");
+  // The start screen's frame with the clock at columns 69-78 of the top row.
+  const std::regex clock("^╔(═){67} [ 1][0-9]:[0-5][0-9] [ap]m ═╗$");
   ASSERT_TRUE(t.waitFor([&](const std::string& s) { return std::regex_match(rowOf(s, 1), clock); }))
       << t.lastCapture;
   EXPECT_EQ(t.display("#{alternate_on}"), "1");
