@@ -263,6 +263,8 @@ void PosixTty::leave() {
 
 bool PosixTty::entered() const { return g.entered != 0; }
 
+bool PosixTty::showing() const { return g.entered != 0 && g.screenOn != 0; }
+
 void PosixTty::suspendScreen() {
   if (!g.entered || !g.screenOn) return;
   writeAll(outFd_, g.restore, g.restoreLength);

@@ -41,6 +41,8 @@ class PosixTty {
   // Does nothing when not entered.
   void leave();
   bool entered() const;
+  // Entered and the screen not lent to a child program: frames may be sent.
+  bool showing() const;
 
   // Puts the screen modes back for a child program that shares the terminal, keeping raw
   // mode for relaying keys; resumeScreen() switches them on again.

@@ -13,7 +13,7 @@ TerminalScreen::TerminalScreen(VideoBuffer& screen, PosixTty& tty) : screen_(scr
 void TerminalScreen::present() {
   std::vector<ScrollRecord> scrolls = screen_.takeScrolls();
   int beeps = screen_.takeBeeps();
-  if (!tty_.entered()) return;
+  if (!tty_.showing()) return;
   tty_.write(renderer_.frame(screen_, scrolls, caps_, beeps));
 }
 
@@ -37,6 +37,9 @@ void TerminalKeyboard::pump() {
 }
 
 bool TerminalKeyboard::poll(Key& key) {
+  // Whoever looks at the keyboard is between steps of its work: the screen shows where it
+  // stands (a printout's progress box, say). Only changed cells are sent.
+  display_.present();
   if (!decoder_.hasKey()) pump();
   if (!decoder_.next(key)) return false;
   lastMods_ = key.mods;

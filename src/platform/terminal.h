@@ -36,6 +36,7 @@ class TerminalKeyboard : public Keyboard {
   TerminalKeyboard(PosixTty& tty, TerminalScreen& display,
                    std::chrono::milliseconds escDelay = KeyDecoder::kDefaultEscDelay);
 
+  // Shows the screen (what changed), then takes a waiting key.
   bool poll(Key& key) override;
   // Shows the screen, then sleeps until a key, a resize, a mouse report (while the mouse is
   // on) or the timeout.
