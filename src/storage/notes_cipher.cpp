@@ -105,6 +105,12 @@ DecipherOutcome recogniseAndDecipher(std::vector<std::string>& lines, int maxLin
       if (!line.empty()) line = transform(line);
     }
   }
+  // A plain entry about to be enciphered must name this teacher on line 2, or the entry check
+  // would refuse it for ever once it is saved: one naming anybody else is treated like one
+  // written without a teacher name.
+  if (form == EntryForm::plain && cipher.cipherOn &&
+      withoutTrailingSpaces(line2.substr(kTeacherLabel.size())) != name)
+    out.firstEncipher = true;
   if (out.firstEncipher) line2 = (kTeacherLabel + cipher.teacherName).substr(0, lineWidth);
   return out;
 }

@@ -41,7 +41,9 @@ struct NotesCipher {
 struct DecipherOutcome {
   bool accessDenied = false;
   bool changed = false;        // an older-form entry: to be stored again in the current form
-  bool firstEncipher = false;  // a plain entry written without a teacher name, now with one
+  // A plain entry written without a teacher name (or naming another one), now read with one:
+  // line 2 is rewritten to name this teacher, and the save asks before enciphering.
+  bool firstEncipher = false;
 };
 
 // Recognises and deciphers an entry just read: lines[1..maxLines] hold the stored lines

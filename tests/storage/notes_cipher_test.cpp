@@ -147,6 +147,19 @@ TEST(NotesCipherEntry, PlainEntryWrittenWithoutTeacherAsksForFirstEncipher) {
   EXPECT_EQ(underBlank[2], "Teacher: " + blank);
 }
 
+TEST(NotesCipherEntry, PlainEntryNamingAnotherTeacherIsClaimedBeforeItIsEnciphered) {
+  const NotesCipher smith = NotesCipher::forTeacher("Ms Smith");
+  auto lines = entryLines(58, {"Class: MATH7", "Teacher: Mr Jones", "", "notes"});
+  auto stored = storeAndReadBack(lines, 58, NotesCipher::forTeacher(std::string(26, '_')));
+  const DecipherOutcome out = recogniseAndDecipher(stored, 58, smith);
+  EXPECT_TRUE(out.firstEncipher);
+  EXPECT_EQ(stored[2], "Teacher: Ms Smith");
+  // Saved enciphered, it opens again under the same name.
+  auto again = storeAndReadBack(stored, 58, smith);
+  EXPECT_FALSE(recogniseAndDecipher(again, 58, smith).accessDenied);
+  EXPECT_EQ(again[4], "notes");
+}
+
 // Lines whose enciphered text ends in the byte 0x20 under these teacher names: the reader
 // cannot tell that byte from the record's filling spaces, so the writer enciphers one more
 // trailing blank (whose byte is never 0x20) and the line comes back whole.
