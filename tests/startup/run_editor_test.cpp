@@ -2,10 +2,15 @@
 #include <gtest/gtest.h>
 
 #include "editor/editor.h"
+#include "startup/command_line.h"
+#include "startup/parameter_bytes.h"
+#include "startup/program.h"
 #include "storage/plan_fixture.h"
 
 namespace orvex::test {
 namespace {
+
+namespace field = test::field;
 
 struct CursorSeen {
   int row, col;
@@ -113,6 +118,36 @@ TEST(RunEditorPlans, EscInTheListClosesTheEditor) {
   int16_t result = runOnce(t, "<Esc>");
   EXPECT_NE(result, 4);
   EXPECT_EQ(screenText(t.fake.screen), before);
+}
+
+// The host's request for lesson plans, from the parameter file to the result word.
+TEST(RunEditorPlans, HostRunOfTheLessonPlanner) {
+  PlanRun t(true);
+  HostParameters p;
+  p.integers[field::kDocumentKind] = 4;
+  p.texts[5] = "C:";           // dataDrive
+  p.texts[6] = "C:\\";         // dataFolder
+  p.texts[7] = "03-04-2026";   // todayDate
+  p.texts[8] = "BIO10";        // className
+  p.texts[9] = "Biology";      // courseTitle
+  p.texts[15] = "Ms Lee";      // teacherName
+  t.write("ORVEX.DAT", p.bytes());
+  t.write("BIO10.001", "BIO10.001     Cells\r\nTeacher: Ms Lee\r\n");
+  // Quit plan 001 unchanged: "Quit Lesson?" and the list again; then begin 002, save, quit.
+  t.keys("<Down><Enter><A-q>y<Enter>002<Enter>Tissues<Enter><A-s><A-q>y");
+  RunOptions options;
+  options.consoleLine = [](const std::string&) {};
+  runProgram(t.run, normaliseCommandLine("\xEA"), options);
+  EXPECT_EQ(t.fake.keyboard.remaining(), 0u);
+  EXPECT_TRUE(t.sawText("Pick/Begin Lesson Plan"));
+  EXPECT_TRUE(t.sawText("Lesson Plan: BIO10.001"));
+  EXPECT_TRUE(t.sawText("Quit Lesson?"));
+  EXPECT_TRUE(t.sawText("Quit Editor?"));
+  EXPECT_EQ(t.read("ORVEX.DAT"), std::string(2, '\0')) << "result word 0";
+  EXPECT_EQ(t.read("BIO10.000"), "-= Biology =-\r\nBIO10.001     Cells\r\nBIO10.002     Tissues\r\n");
+  const std::string plan = t.read("BIO10.002");
+  EXPECT_EQ(plan.substr(0, plan.find("UNIT")),
+            "BIO10.002     Tissues\r\nTeacher: Ms Lee                         Created: 03-04-2026\r\n\r\n");
 }
 
 }  // namespace
