@@ -1,0 +1,165 @@
+// Notes in a real terminal (tmux): the host's typical request for a student's notes from the
+// parameter file to the result word, the file then read back by a reader of its own; and two
+// editors on one notes file.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "e2e/tmux_session.h"
+#include "startup/parameter_bytes.h"
+#include "support/tempdir.h"
+
+namespace orvex::test {
+namespace {
+
+#define SKIP_WITHOUT_TMUX() \
+  if (!tmuxAvailable()) GTEST_SKIP() << "tmux is not installed"
+
+// An independent reader of the notes file layout and its cipher.
+struct NotesReader {
+  std::string bytes;
+  int pages() const { return std::stoi(bytes.substr(3840, 24)); }
+  std::string name(int r) const {
+    std::string n = bytes.substr(static_cast<size_t>(r - 1) * 24, 24);
+    while (!n.empty() && n.back() == ' ') n.pop_back();
+    return n;
+  }
+  // Line n of entry e, deciphered with the key of teacher (line 1 must end in the mark).
+  std::string line(int e, int n, const std::string& teacher) const {
+    const size_t at = 3864 + (static_cast<size_t>(e - 1) * pages() * 58 + static_cast<size_t>(n - 1)) * 66;
+    std::string text = bytes.substr(at, 66);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    if (n == 1) {
+      if (text.size() < 3 || text.substr(text.size() - 3) != "\xdb\xdb\xdb") return "<no mark>";
+      text.resize(text.size() - 3);
+    }
+    int key = 0;
+    for (unsigned char c : teacher) key += c;
+    key = key % 255 == 0 ? 1 : key % 255;
+    for (auto& c : text) {
+      key += 2;
+      if (key > 255) key = 1;
+      c = static_cast<char>(static_cast<unsigned char>(c) ^ key);
+    }
+    return text;
+  }
+};
+
+// The editor discards keys that wait when it starts to wait for one (as typed ahead), so
+// keys go one at a time, each after the program has had time to take the one before.
+void typeSlowly(TmuxSession& t, const std::string& text) {
+  for (char c : text) {
+    t.sendKeys("-l " + shellQuote(std::string(1, c)));
+    ::usleep(60000);
+  }
+}
+
+void key(TmuxSession& t, const std::string& name) {
+  t.sendKeys(name);
+  ::usleep(400000);
+}
+
+HostParameters studentRequest(const std::string& student, const std::string& dataDrive) {
+  HostParameters p;
+  p.integers[field::kDocumentKind] = 1;
+  p.texts[5] = dataDrive;          // dataDrive
+  p.texts[6] = dataDrive + "\\";   // dataFolder
+  p.texts[7] = "12-12-2026";       // todayDate
+  p.texts[8] = "MATH7";            // className
+  p.texts[10] = student;           // studentName
+  p.texts[15] = "Ms Smith";        // teacherName
+  return p;
+}
+
+// The program started by the host: C: is `home` (the parameter file), D: the shared data.
+std::string hostCommand(const std::string& home, const std::string& data) {
+  return "cd " + shellQuote(home) + " && env TERM=xterm-256color ORVEX_DRIVE_C=" + shellQuote(home) +
+         " ORVEX_DRIVE_D=" + shellQuote(data) + " " + shellQuote(ORVEX_BINARY) +
+         " \"$(printf '\\352')\"; echo FINISHED status=$?; sleep 60";
+}
+
+TEST(NotesE2E, TypicalHostRequestForAStudentsNotes) {
+  SKIP_WITHOUT_TMUX();
+  TempDir home, data;
+  writeFileBytes(home.path() + "/ORVEX.DAT", studentRequest("Ann Lee", "D:").bytes());
+  TmuxSession t(hostCommand(home.path(), data.path()));
+  ASSERT_TRUE(t.waitForText("You are beginning a new Notes file.")) << t.lastCapture;
+  t.sendKeys("Enter");
+  ASSERT_TRUE(t.waitForText("Notes on Ann Lee")) << t.lastCapture;
+  ASSERT_TRUE(t.waitForText("Teacher: Ms Smith")) << t.lastCapture;
+  typeSlowly(t, "Reads well.");
+  ASSERT_TRUE(t.waitForText("Reads well.")) << t.lastCapture;
+  key(t, "M-s");
+  key(t, "M-q");
+  ASSERT_TRUE(t.waitForText("Quit Editor?")) << t.lastCapture;
+  t.sendKeys("y");
+  ASSERT_TRUE(t.waitForText("FINISHED status=0")) << t.lastCapture;
+
+  NotesReader file{readFileBytes(data.path() + "/MATH7.STU")};
+  ASSERT_EQ(file.bytes.size(), 3864u + 116 * 66);
+  EXPECT_EQ(file.pages(), 2);
+  EXPECT_EQ(file.name(1), "Ann Lee");
+  EXPECT_EQ(file.name(2), "");
+  EXPECT_EQ(file.line(1, 1, "Ms Smith"), "Class: MATH7      Student: Ann Lee");
+  EXPECT_EQ(file.line(1, 2, "Ms Smith"), "Teacher: Ms Smith");
+  EXPECT_EQ(file.line(1, 5, "Ms Smith").substr(0, 13), "12-12-2026   ");
+  EXPECT_EQ(file.line(1, 7, "Ms Smith"), "Reads well.");
+  EXPECT_EQ(readFileBytes(home.path() + "/ORVEX.DAT").size(), 2u);
+}
+
+// With shareMode 1 (deny all) the first editor holds the notes file while it is open; the
+// second is told it cannot read it, and gets in by retrying once the first has closed.
+TEST(NotesE2E, SecondEditorOnOneFileWaitsForTheFirst) {
+  SKIP_WITHOUT_TMUX();
+  TempDir homeA, homeB, data;
+  HostParameters a = studentRequest("Ann Lee", "D:");
+  a.integers[field::kShareMode] = 1;
+  HostParameters b = studentRequest("Bob Hart", "D:");
+  b.integers[field::kShareMode] = 1;
+  writeFileBytes(homeA.path() + "/ORVEX.DAT", a.bytes());
+  writeFileBytes(homeB.path() + "/ORVEX.DAT", b.bytes());
+
+  TmuxSession first(hostCommand(homeA.path(), data.path()));
+  ASSERT_TRUE(first.waitForText("You are beginning a new Notes file.")) << first.lastCapture;
+  first.sendKeys("Enter");
+  ASSERT_TRUE(first.waitForText("Notes on Ann Lee")) << first.lastCapture;
+  typeSlowly(first, "Ann first.");
+  ASSERT_TRUE(first.waitForText("Ann first.")) << first.lastCapture;
+  key(first, "M-s");  // the file now exists, held by the first editor
+  struct stat st {};
+  for (int i = 0; i < 50 && ::stat((data.path() + "/MATH7.STU").c_str(), &st) != 0; ++i) ::usleep(100000);
+
+  TmuxSession second(hostCommand(homeB.path(), data.path()));
+  ASSERT_TRUE(second.waitForText("Cannot read MATH7.STU")) << second.lastCapture;
+  key(second, "Enter");  // still held: asked again
+  ASSERT_TRUE(second.waitForText("Cannot read MATH7.STU")) << second.lastCapture;
+  EXPECT_EQ(second.lastCapture.find("You are beginning"), std::string::npos);
+
+  typeSlowly(first, " More.");
+  ASSERT_TRUE(first.waitForText("Ann first. More.")) << first.lastCapture;
+  key(first, "M-q");
+  ASSERT_TRUE(first.waitForText("Do you want to save these changes?")) << first.lastCapture;
+  first.sendKeys("y");
+  ASSERT_TRUE(first.waitForText("FINISHED status=0")) << first.lastCapture;
+
+  key(second, "Enter");
+  ASSERT_TRUE(second.waitForText("Notes on Bob Hart")) << second.lastCapture;
+  typeSlowly(second, "Bob second.");
+  ASSERT_TRUE(second.waitForText("Bob second.")) << second.lastCapture;
+  key(second, "M-q");
+  ASSERT_TRUE(second.waitForText("Do you want to save these changes?")) << second.lastCapture;
+  second.sendKeys("y");
+  ASSERT_TRUE(second.waitForText("FINISHED status=0")) << second.lastCapture;
+
+  NotesReader file{readFileBytes(data.path() + "/MATH7.STU")};
+  ASSERT_EQ(file.bytes.size(), 3864u + 2 * 116 * 66);
+  EXPECT_EQ(file.name(1), "Ann Lee");
+  EXPECT_EQ(file.name(2), "Bob Hart");
+  EXPECT_EQ(file.line(1, 7, "Ms Smith"), "Ann first. More.");
+  EXPECT_EQ(file.line(2, 1, "Ms Smith"), "Class: MATH7      Student: Bob Hart");
+  EXPECT_EQ(file.line(2, 7, "Ms Smith"), "Bob second.");
+}
+
+}  // namespace
+}  // namespace orvex::test
