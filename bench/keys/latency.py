@@ -156,6 +156,8 @@ class Child:
         arrows = {"up": b"A", "down": b"B", "right": b"C", "left": b"D"}
         if key in arrows:
             return (b"\x1bO" if self.app_cursor else b"\x1b[") + arrows[key]
+        if key == "ctrl-home":
+            return b"\x1b[1;5H"
         if key == "enter":
             return b"\r"
         if key == "esc":
@@ -251,11 +253,15 @@ def make_programs(args):
         "nano": Program("nano", ["nano"], ["nano", LONG_NAME]),
         "vim": Program("vim", vim, vim + [LONG_NAME], setup_new=["i"]),
         # orvex starts on its pick list: Enter on the first line begins a new document
-        # (number, then description); the long document is the first existing one.
+        # (number, then description); the long document is the first existing one, and
+        # opens with the cursor at its end. A pick flashes the line for a moment before the
+        # next screen, and keys typed meanwhile are dropped: those steps wait for a text
+        # that only the next screen writes whole.
         "orvex": Program("orvex", [args.orvex],
-                         setup_new=["enter", *list(args.orvex_number), "enter",
-                                    *list("Benchmark"), "enter"],
-                         setup_long=["down", "enter"]),
+                         setup_new=[("enter", "Enter a number"), *list(args.orvex_number),
+                                    "enter",
+                                    *list("Benchmark"), ("enter", "Text Editor")],
+                         setup_long=["down", ("enter", "Text Editor"), "ctrl-home"]),
     }
     return [table[name] for name in args.programs]
 
@@ -289,8 +295,17 @@ def measure_key(child, key, quiet_ns, limit_ns):
 
 
 def run_setup(child, steps):
-    for key in steps:
+    """Plays untimed keys; a step (key, text) waits until the program has written text."""
+    for step in steps:
+        key, marker = step if isinstance(step, tuple) else (step, None)
+        seen = len(child.output)
         child.send(child.key_bytes(key))
+        if marker is not None:
+            deadline = now_ns() + 5_000_000_000
+            while marker.encode() not in child.output[seen:]:
+                if now_ns() > deadline or not child.alive:
+                    raise RuntimeError(f"{child.name}: no {marker!r} after {key!r}")
+                child.settle(quiet_ms=20, limit_ms=200)
         child.settle(quiet_ms=60, limit_ms=2000)
 
 
@@ -536,7 +551,7 @@ def main():
     ap.add_argument("--quiet", type=float, default=20.0, help="ms of quiet that ends an answer")
     ap.add_argument("--start-quiet", type=float, default=150.0,
                     help="ms of quiet that ends the first frame")
-    ap.add_argument("--limit", type=float, default=2000.0, help="ms to wait for an answer")
+    ap.add_argument("--limit", type=float, default=1000.0, help="ms to wait for an answer")
     ap.add_argument("--idle", type=float, default=12.0, help="idle seconds per round")
     ap.add_argument("--sched", choices=("fifo", "nice", "none"), default="fifo",
                     help="priority of the harness and the programs: fifo (SCHED_FIFO 10, if "
