@@ -469,30 +469,63 @@ def report(res, programs, args, command):
         return median([r[index] for r in rows]), len(rows)
 
     # Latency
-    w("Key latency, microseconds from the key to the last byte of the answer (median, and ratio to echo):")
+    w("Key latency, microseconds from the key to the last byte of the answer (median, and ratio "
+      "to echo); the last column is the share of all keys answered only after 1 ms (waits for a "
+      "busy processor):")
     w("")
-    w("| program | " + " | ".join(CLASS_TITLES[c] for c in CLASSES) + " |")
-    w("|---|" + "---|" * len(CLASSES))
+    w("| program | " + " | ".join(CLASS_TITLES[c] for c in CLASSES) + " | over 1 ms |")
+    w("|---|" + "---|" * (len(CLASSES) + 1))
     for name in names:
         cells = []
         for cls in CLASSES:
             lat, n = key_stat(name, cls, 0)
             b, _ = key_stat(base, cls, 0) if base else (None, 0)
             cells.append("-" if lat is None else f"{lat / 1e3:.0f} ({ratio(lat, b)})")
+        every = [r[0] for c in CLASSES for r in res.keys.get((name, c), [])]
+        slow = sum(1 for t in every if t > 1_000_000)
+        cells.append(f"{100 * slow / len(every):.0f}%" if every else "-")
         w(f"| {name} | " + " | ".join(cells) + " |")
     w("")
 
+    # The same over the keys answered within 1 ms: on a busy machine a share of the keys waits
+    # for a processor (the program's, or the kernel worker that moves the bytes through the
+    # pseudo-terminal) whatever the program does, and a large share moves the median above.
+    if any(r[0] > 1_000_000 for rows in res.keys.values() for r in rows):
+        w("The same over the keys answered within 1 ms:")
+        w("")
+        w("| program | " + " | ".join(CLASS_TITLES[c] for c in CLASSES) + " |")
+        w("|---|" + "---|" * len(CLASSES))
+
+        def fast(name, cls):
+            return median([r[0] for r in res.keys.get((name, cls), []) if r[0] <= 1_000_000])
+
+        for name in names:
+            cells = []
+            for cls in CLASSES:
+                lat = fast(name, cls)
+                b = fast(base, cls) if base else None
+                cells.append("-" if lat is None else f"{lat / 1e3:.0f} ({ratio(lat, b)})")
+            w(f"| {name} | " + " | ".join(cells) + " |")
+        w("")
+
     # Bytes and CPU
-    w("Bytes written per key (median) and CPU per key, microseconds (median):")
+    w("Bytes written per key, and CPU per key in microseconds with, in brackets, what is left "
+      "after the echo program's CPU for the same key class (medians):")
     w("")
-    w("| program | " + " | ".join(f"{CLASS_TITLES[c]} bytes / CPU" for c in CLASSES) + " |")
+    w("| program | " + " | ".join(f"{CLASS_TITLES[c]}: bytes, CPU" for c in CLASSES) + " |")
     w("|---|" + "---|" * len(CLASSES))
     for name in names:
         cells = []
         for cls in CLASSES:
             nb, n = key_stat(name, cls, 1)
             cpu, _ = key_stat(name, cls, 2)
-            cells.append("-" if nb is None else f"{nb:.0f} / {cpu / 1e3:.0f}")
+            base_cpu, _ = key_stat(base, cls, 2) if base else (None, 0)
+            if nb is None:
+                cells.append("-")
+            elif base_cpu is None or name == base:
+                cells.append(f"{nb:.0f}, {cpu / 1e3:.0f}")
+            else:
+                cells.append(f"{nb:.0f}, {cpu / 1e3:.0f} ({(cpu - base_cpu) / 1e3:+.0f})")
         w(f"| {name} | " + " | ".join(cells) + " |")
     w("")
 
