@@ -9,7 +9,12 @@ namespace orvex {
 namespace {
 
 std::tm localNow() {
-  std::time_t t = std::time(nullptr);
+  // The same clock as untilNextMinute: time() advances only on the kernel's tick and can
+  // still give the old second just after a wake-up at the start of a minute, which would
+  // leave the clock a minute behind until the next wake-up.
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  std::time_t t = now.tv_sec;
   std::tm tm{};
   localtime_r(&t, &tm);
   return tm;
