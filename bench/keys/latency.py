@@ -418,6 +418,10 @@ def one_round(order, res, args, round_no):
             res.idle.setdefault(program.name, []).append(
                 (seconds, child.cpu_ns() - cpu0, child.switches()[0] - vol0,
                  len(child.output) - out0))
+            if args.verbose:
+                idle = res.idle[program.name][-1]
+                print(f"  idle {program.name} ({kind}): {idle[0]:.1f} s, CPU {idle[1] / 1e6:.3f} ms, "
+                      f"{idle[2]} wake-ups, {idle[3]} bytes", file=sys.stderr)
             hwm = child.status_kb("VmHWM")
             if hwm is not None:
                 res.rss.setdefault((program.name, kind), []).append(hwm)
