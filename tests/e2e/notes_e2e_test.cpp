@@ -47,17 +47,40 @@ struct NotesReader {
 };
 
 // The editor discards keys that wait when it starts to wait for one (as typed ahead), so
-// keys go one at a time, each after the program has had time to take the one before.
-void typeSlowly(TmuxSession& t, const std::string& text) {
-  for (char c : text) {
-    t.sendKeys("-l " + shellQuote(std::string(1, c)));
-    ::usleep(60000);
+// each key goes alone, once the program shows that it took the one before: a key the screen
+// does not answer within a while was discarded and is sent again.
+bool keyUntil(TmuxSession& t, const std::string& keys, const std::string& shown) {
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    t.sendKeys(keys);
+    if (t.waitForText(shown, std::chrono::milliseconds(1500))) return true;
   }
+  return false;
 }
 
-void key(TmuxSession& t, const std::string& name) {
-  t.sendKeys(name);
-  ::usleep(400000);
+// A text line of the editor window showing exactly `text` (columns 7 on).
+bool lineShown(TmuxSession& t, const std::string& text, std::chrono::milliseconds limit) {
+  const std::string wanted = "\n      " + text + "\n";
+  return t.waitFor([&](const std::string& screen) { return screen.find(wanted) != std::string::npos; }, limit);
+}
+
+// Types text at the end of a window line that shows `before`, a key at a time.
+bool typeSlowly(TmuxSession& t, const std::string& before, const std::string& text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    std::string shown = before + text.substr(0, i + 1);
+    while (!shown.empty() && shown.back() == ' ') shown.pop_back();  // captures drop them
+    if (text[i] == ' ') {
+      t.sendKeys("-l ' '");
+      ::usleep(300000);
+      continue;
+    }
+    bool taken = false;
+    for (int attempt = 0; attempt < 4 && !taken; ++attempt) {
+      t.sendKeys("-l " + shellQuote(std::string(1, text[i])));
+      taken = lineShown(t, shown, std::chrono::milliseconds(1500));
+    }
+    if (!taken) return false;
+  }
+  return true;
 }
 
 HostParameters studentRequest(const std::string& student, const std::string& dataDrive) {
@@ -88,11 +111,9 @@ TEST(NotesE2E, TypicalHostRequestForAStudentsNotes) {
   t.sendKeys("Enter");
   ASSERT_TRUE(t.waitForText("Notes on Ann Lee")) << t.lastCapture;
   ASSERT_TRUE(t.waitForText("Teacher: Ms Smith")) << t.lastCapture;
-  typeSlowly(t, "Reads well.");
-  ASSERT_TRUE(t.waitForText("Reads well.")) << t.lastCapture;
-  key(t, "M-s");
-  key(t, "M-q");
-  ASSERT_TRUE(t.waitForText("Quit Editor?")) << t.lastCapture;
+  ASSERT_TRUE(typeSlowly(t, "", "Reads well.")) << t.lastCapture;
+  t.sendKeys("M-s");
+  ASSERT_TRUE(keyUntil(t, "M-q", "Quit Editor?")) << t.lastCapture;
   t.sendKeys("y");
   ASSERT_TRUE(t.waitForText("FINISHED status=0")) << t.lastCapture;
 
@@ -124,31 +145,26 @@ TEST(NotesE2E, SecondEditorOnOneFileWaitsForTheFirst) {
   ASSERT_TRUE(first.waitForText("You are beginning a new Notes file.")) << first.lastCapture;
   first.sendKeys("Enter");
   ASSERT_TRUE(first.waitForText("Notes on Ann Lee")) << first.lastCapture;
-  typeSlowly(first, "Ann first.");
-  ASSERT_TRUE(first.waitForText("Ann first.")) << first.lastCapture;
-  key(first, "M-s");  // the file now exists, held by the first editor
+  ASSERT_TRUE(typeSlowly(first, "", "Ann first.")) << first.lastCapture;
+  first.sendKeys("M-s");  // the file now exists, held by the first editor
   struct stat st {};
   for (int i = 0; i < 50 && ::stat((data.path() + "/MATH7.STU").c_str(), &st) != 0; ++i) ::usleep(100000);
 
   TmuxSession second(hostCommand(homeB.path(), data.path()));
   ASSERT_TRUE(second.waitForText("Cannot read MATH7.STU")) << second.lastCapture;
-  key(second, "Enter");  // still held: asked again
+  second.sendKeys("Enter");  // still held: asked again
+  ::usleep(500000);
   ASSERT_TRUE(second.waitForText("Cannot read MATH7.STU")) << second.lastCapture;
   EXPECT_EQ(second.lastCapture.find("You are beginning"), std::string::npos);
 
-  typeSlowly(first, " More.");
-  ASSERT_TRUE(first.waitForText("Ann first. More.")) << first.lastCapture;
-  key(first, "M-q");
-  ASSERT_TRUE(first.waitForText("Do you want to save these changes?")) << first.lastCapture;
+  ASSERT_TRUE(typeSlowly(first, "Ann first.", " More.")) << first.lastCapture;
+  ASSERT_TRUE(keyUntil(first, "M-q", "Do you want to save these changes?")) << first.lastCapture;
   first.sendKeys("y");
   ASSERT_TRUE(first.waitForText("FINISHED status=0")) << first.lastCapture;
 
-  key(second, "Enter");
-  ASSERT_TRUE(second.waitForText("Notes on Bob Hart")) << second.lastCapture;
-  typeSlowly(second, "Bob second.");
-  ASSERT_TRUE(second.waitForText("Bob second.")) << second.lastCapture;
-  key(second, "M-q");
-  ASSERT_TRUE(second.waitForText("Do you want to save these changes?")) << second.lastCapture;
+  ASSERT_TRUE(keyUntil(second, "Enter", "Notes on Bob Hart")) << second.lastCapture;
+  ASSERT_TRUE(typeSlowly(second, "", "Bob second.")) << second.lastCapture;
+  ASSERT_TRUE(keyUntil(second, "M-q", "Do you want to save these changes?")) << second.lastCapture;
   second.sendKeys("y");
   ASSERT_TRUE(second.waitForText("FINISHED status=0")) << second.lastCapture;
 
