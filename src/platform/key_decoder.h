@@ -5,8 +5,9 @@
 // Linux console forms, SS3 and CSI variants, modifier parameters, CSI-u and CSI 27;m;c~.
 // A lone Esc is told from the start of a sequence by a short deadline: bytes that end on an
 // ESC or inside a sequence wait until deadline(); expire() then turns a lone ESC into Esc and
-// drops a partial sequence. Bracketed paste is delivered as typed keys marked pasted; SGR
-// mouse reports update mouse() and never become keys.
+// drops a partial sequence. Bracketed paste is delivered as typed keys marked pasted: text,
+// Tab, and one Enter (13) per line end; an Esc or another control code inside a paste is
+// dropped, never taken as a command. SGR mouse reports update mouse() and never become keys.
 #pragma once
 
 #include <chrono>

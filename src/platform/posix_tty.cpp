@@ -152,8 +152,16 @@ void installHandlers() {
   gHandlersInstalled = true;
   std::atexit(restoreAtExit);
   gPreviousTerminate = std::set_terminate(restoreOnTerminate);
+  // The crash handlers run on a stack of their own, so that the terminal is put back even
+  // when the program's stack has overflowed.
+  static char crashStack[64 * 1024];
+  stack_t alt{};
+  alt.ss_sp = crashStack;
+  alt.ss_size = sizeof crashStack;
+  sigaltstack(&alt, nullptr);
   struct sigaction sa {};
   sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_ONSTACK;
   sa.sa_handler = onFatalSignal;
   for (int sig : {SIGTERM, SIGINT, SIGQUIT, SIGHUP, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
     sigaction(sig, &sa, nullptr);

@@ -93,9 +93,16 @@ TEST_P(TerminalE2E, BoxGlyphsAndBrightColoursArrive) {
                         std::chrono::milliseconds(5000), true))
       << t.lastCapture;
   std::string box = rowOf(t.lastCapture, 3);
-  // Yellow on bright blue: SGR 93 and 104 before the glyphs.
-  EXPECT_TRUE(std::regex_search(box, std::regex("\x1b\\[([0-9;]*;)?93[;m]"))) << box;
-  EXPECT_TRUE(std::regex_search(box, std::regex("\x1b\\[([0-9;]*;)?104[;m]"))) << box;
+  auto hasSgr = [&](const std::string& n) {
+    return std::regex_search(box, std::regex("\x1b\\[([0-9;]*;)?" + n + "[;m]"));
+  };
+  if (std::string(GetParam()) == "linux") {
+    // Eight colours: bold brightens the yellow, blink the blue.
+    EXPECT_TRUE(hasSgr("1") && hasSgr("33") && hasSgr("5") && hasSgr("44")) << box;
+  } else {
+    // Yellow on bright blue: SGR 93 and 104 before the glyphs.
+    EXPECT_TRUE(hasSgr("93") && hasSgr("104")) << box;
+  }
   EXPECT_NE(rowOf(t.lastCapture, 4).find("║∙↑↓║"), std::string::npos);
   EXPECT_NE(rowOf(t.lastCapture, 6).find("été"), std::string::npos);
   EXPECT_EQ(t.display("#{alternate_on} #{cursor_flag} #{wrap_flag}"), "1 0 0");
@@ -113,7 +120,7 @@ TEST_P(TerminalE2E, PasteArrivesAsTextMarkedPasted) {
   EXPECT_EQ(t.lastCapture.find("#4 "), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Terms, TerminalE2E, ::testing::Values("xterm-256color", "screen-256color"),
+INSTANTIATE_TEST_SUITE_P(Terms, TerminalE2E, ::testing::Values("xterm-256color", "screen-256color", "linux"),
                          [](const auto& info) {
                            std::string name = info.param;
                            for (char& c : name)

@@ -199,6 +199,13 @@ TEST(KeyDecoder, EscThenLetterAfterTheDeadlineAreTwoKeys) {
   EXPECT_EQ(b, chr('q', 16));
 }
 
+TEST(KeyDecoder, EscapePrefixesSettledAtTheDeadline) {
+  // Esc twice, Alt-O (the start of SS3 alone), Alt-[ (the start of CSI alone: dropped).
+  EXPECT_EQ(describe(decodeAll("\x1b\x1b")), describe({chr(27, 1), chr(27, 1)}));
+  EXPECT_EQ(describe(decodeAll("\x1bO")), describe({ext(24, kA)}));
+  EXPECT_TRUE(decodeAll("\x1b[").empty());
+}
+
 TEST(KeyDecoder, SequenceSplitAcrossReadsWithinTheDeadlineIsOneKey) {
   KeyDecoder d(milliseconds(30));
   Key k;

@@ -75,6 +75,13 @@ TEST(Renderer, CursorMovesAndShapesWithoutRedrawing) {
   EXPECT_EQ(r.frame(s, {}, k80x25), "\x1b[?25h");
 }
 
+TEST(Renderer, BeepsRingOnceAFrame) {
+  VideoBuffer s(25);
+  Renderer r;
+  r.frame(s, {}, k80x25);
+  EXPECT_EQ(r.frame(s, {}, k80x25, 3), "\a");
+}
+
 TEST(Renderer, LinuxConsoleUsesBoldBlinkAndItsOwnCursorShapes) {
   TerminalCaps linux{25, 80, true};
   VideoBuffer s(25);

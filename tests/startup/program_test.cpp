@@ -129,6 +129,28 @@ TEST_F(StartupProgram, DisplayStartsOnlyForARunThatDraws) {
   EXPECT_EQ(starts, 2);
 }
 
+// A keyboard whose repeat rate can be set (a processor code above 1).
+struct RateKeyboard : test::FakeKeyboard {
+  using FakeKeyboard::FakeKeyboard;
+  int repeatRateSettable() const override { return 4; }
+  void setRepeatRate(int delayCode, int rateCode) override { rates.push_back({delayCode, rateCode}); }
+  std::vector<std::pair<int, int>> rates;
+};
+
+TEST_F(StartupProgram, KeyboardRateOnlyWhereItCanBeSet) {
+  RateKeyboard keyboard(fp.clock);
+  Platform platform{fp.screen, keyboard, fp.clock, *fp.files, fp.machine};
+  orvex::Run standalone(platform);
+  runProgram(standalone, "", options);
+  EXPECT_EQ(keyboard.rates, (std::vector<std::pair<int, int>>{{0, 2}, {1, 8}}));
+
+  keyboard.rates.clear();
+  orvex::Run host(platform);
+  test::writeFileBytes(datPath(), HostParameters{}.bytes());
+  runProgram(host, "\xEA", options);
+  EXPECT_TRUE(keyboard.rates.empty());
+}
+
 TEST_F(StartupProgram, OldDosIsRefused) {
   struct OldMachine : test::FakeMachine {
     int dosVersion() override { return 320; }

@@ -1,0 +1,116 @@
+// A person's session with the document editor, in the real binary in a real terminal (tmux):
+// begin a document from the pick list, type, move, mark and delete a block, save, quit, and
+// find the file on the disk and in the list.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <ctime>
+#include <thread>
+
+#include "e2e/tmux_session.h"
+#include "support/tempdir.h"
+
+namespace orvex::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+class PlansE2E : public ::testing::Test {
+ protected:
+  std::string command() {
+    return "cd " + shellQuote(dir.path()) + " && env TERM=xterm-256color ORVEX_DRIVE_C=" +
+           shellQuote(dir.path()) + " " + shellQuote(ORVEX_BINARY) + "; echo FINISHED; sleep 60";
+  }
+
+  // What a key can change: the cells with their colours, and the cursor.
+  static std::string state(TmuxSession& t) {
+    return t.capture(true) + t.display("#{cursor_x},#{cursor_y}");
+  }
+
+  // Presses one key (a tmux key name) and waits until the program has shown its effect, so
+  // that the next key is not typed ahead (the key wait discards keys typed ahead).
+  static void press(TmuxSession& t, const std::string& key) {
+    const std::string before = state(t);
+    t.sendKeys(key);
+    t.waitFor([&](const std::string&) { return state(t) != before; }, 5000ms);
+  }
+
+  static void type(TmuxSession& t, const std::string& text) {
+    for (char c : text) press(t, c == ' ' ? "Space" : shellQuote(std::string(1, c)));
+  }
+
+  static std::string today() {
+    std::time_t now = std::time(nullptr);
+    char buf[16];
+    std::strftime(buf, sizeof buf, "%m-%d-%Y", std::localtime(&now));
+    return buf;
+  }
+
+  TempDir dir;
+};
+
+TEST_F(PlansE2E, BeginTypeMarkDeleteSaveQuitAndFindTheDocument) {
+  if (!tmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  TmuxSession t(command());
+
+  // The start screen with the pick list: only the new-item line, numbered 001.
+  ASSERT_TRUE(t.waitForText("NU-PLAN!.001  [Enter document description here, 52 spaces maximum]"))
+      << t.lastCapture;
+  EXPECT_NE(t.lastCapture.find("Pick/Begin Editor Note"), std::string::npos);
+  EXPECT_EQ(t.lastCapture.rfind("╔", 0), 0u) << "the frame of the start screen";
+
+  press(t, "Enter");
+  ASSERT_TRUE(t.waitForText("001 is next available")) << t.lastCapture;
+  type(t, "001");
+  press(t, "Enter");
+  ASSERT_TRUE(t.waitForText("Enter a document description")) << t.lastCapture;
+  type(t, "First document");
+  press(t, "Enter");
+  ASSERT_TRUE(t.waitForText("Text Editor: EDITNOTE.001")) << t.lastCapture;
+
+  type(t, "Line one");
+  press(t, "Enter");
+  type(t, "Line two");
+  press(t, "Enter");
+  type(t, "Line three");
+  ASSERT_TRUE(t.waitForText("Line three")) << t.lastCapture;
+  // Up twice to "Line one", mark it, and delete the block.
+  press(t, "Up");
+  press(t, "Up");
+  press(t, "S-Down");
+  press(t, "BSpace");
+  ASSERT_TRUE(t.waitForText("DELETE marked block?")) << t.lastCapture;
+  press(t, "y");
+  ASSERT_TRUE(t.waitFor([](const std::string& s) {
+    return s.find("Line one") == std::string::npos && s.find("DELETE") == std::string::npos;
+  })) << t.lastCapture;
+
+  // Saving changes nothing on the screen: wait for the file instead.
+  t.sendKeys("M-s");
+  ASSERT_TRUE(t.waitFor([&](const std::string&) { return fileExists(dir.path() + "/EDITNOTE.001"); }))
+      << t.lastCapture;
+  // The key may come before the program waits again after the save (and be discarded as
+  // typed ahead): press it until the question shows.
+  bool asked = false;
+  for (int i = 0; i < 5 && !asked; ++i) {
+    t.sendKeys("M-q");
+    asked = t.waitForText("Quit Editor?", 1000ms);
+  }
+  ASSERT_TRUE(asked) << t.lastCapture;
+  press(t, "y");
+
+  // The list again: the new document and the next number.
+  ASSERT_TRUE(t.waitForText("NU-PLAN!.002")) << t.lastCapture;
+  EXPECT_NE(t.lastCapture.find("EDITNOTE.001  First document"), std::string::npos) << t.lastCapture;
+
+  std::string date = today();
+  EXPECT_EQ(readFileBytes(dir.path() + "/EDITNOTE.001"),
+            date + std::string(14 - date.size(), ' ') + "First document\r\n\r\nLine two\r\nLine three\r\n");
+  EXPECT_FALSE(fileExists(dir.path() + "/^LESSON^.$$$"));
+
+  press(t, "Escape");
+  EXPECT_TRUE(t.waitForText("FINISHED")) << t.lastCapture;
+}
+
+}  // namespace
+}  // namespace orvex::test
