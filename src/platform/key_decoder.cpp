@@ -154,10 +154,10 @@ bool KeyDecoder::next(Key& key) {
   return true;
 }
 
-void KeyDecoder::discardTyped() {
+void KeyDecoder::discardTyped(size_t keepFirst) {
   std::deque<Key> kept;
-  for (const Key& k : keys_)
-    if (k.pasted) kept.push_back(k);
+  for (size_t i = 0; i < keys_.size(); ++i)
+    if (i < keepFirst || keys_[i].pasted) kept.push_back(keys_[i]);
   keys_.swap(kept);
 }
 

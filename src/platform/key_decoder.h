@@ -44,8 +44,10 @@ class KeyDecoder {
   // Takes the next decoded key.
   bool next(Key& key);
   bool hasKey() const { return !keys_.empty(); }
-  // Drops the decoded keys that were typed; pasted keys and an undecoded tail stay.
-  void discardTyped();
+  // Drops the decoded keys that were typed, except the first keepFirst of them; pasted keys
+  // and an undecoded tail stay.
+  void discardTyped(size_t keepFirst = 0);
+  size_t keyCount() const { return keys_.size(); }
   // Drops every decoded key.
   void clearKeys() { keys_.clear(); }
 

@@ -81,9 +81,14 @@ Wake TerminalKeyboard::wait(std::optional<std::chrono::milliseconds> timeout) {
   }
 }
 
+// Keys still queued here arrived in the same read as a key the program has already taken:
+// they were typed while it waited (a fast typist, or a slow link that delivers several keys
+// at once), not while it was busy, and dropping them would lose what the user typed. Only
+// what came in since, while the program was at work, is thrown away.
 void TerminalKeyboard::discard() {
+  size_t typedDuringWait = decoder_.keyCount();
   pump();
-  decoder_.discardTyped();
+  decoder_.discardTyped(typedDuringWait);
 }
 
 ShiftKeys TerminalKeyboard::shiftKeys() const {

@@ -112,5 +112,22 @@ TEST_F(PlansE2E, BeginTypeMarkDeleteSaveQuitAndFindTheDocument) {
   EXPECT_TRUE(t.waitForText("FINISHED")) << t.lastCapture;
 }
 
+// Keys that reach the program together (a fast typist, a slow link) were typed while it
+// waited: every one of them is taken, none is thrown away as typed ahead.
+TEST_F(PlansE2E, KeysArrivingTogetherAreAllTyped) {
+  if (!tmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  TmuxSession t(command());
+  ASSERT_TRUE(t.waitForText("NU-PLAN!.001")) << t.lastCapture;
+  press(t, "Enter");
+  ASSERT_TRUE(t.waitForText("001 is next available")) << t.lastCapture;
+  t.sendBytes("001\r");
+  ASSERT_TRUE(t.waitForText("Enter a document description")) << t.lastCapture;
+  t.sendBytes("Burst\r");
+  ASSERT_TRUE(t.waitForText("Text Editor: EDITNOTE.001")) << t.lastCapture;
+  t.sendBytes("Typed in one burst\rand a second line");
+  EXPECT_TRUE(t.waitForText("and a second line")) << t.lastCapture;
+  EXPECT_NE(t.lastCapture.find("Typed in one burst"), std::string::npos) << t.lastCapture;
+}
+
 }  // namespace
 }  // namespace orvex::test
