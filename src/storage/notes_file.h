@@ -47,6 +47,7 @@ struct NotesSession {
   int pagesPerEntry = 2;
   int maxLines = 2 * linesPerPage;
   bool newNotesFile = false;  // the file is created at the first save
+  bool createdHere = false;   // this save created it (a retry must not take it for another's)
   bool newEntry = false;      // the entry's record and block were never written
   // The directory names the entry but its block was never written (a save given up between
   // the directory and the block): it opens with fresh header lines and the next save writes

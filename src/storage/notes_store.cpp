@@ -32,6 +32,42 @@ void failOnOpenFile(Run& run, NotesSession& session, const std::string& failure)
   showFileError(run, {failure + session.notesFileName}, handle);
 }
 
+// The file was new at the opening but exists now: another editor created it meanwhile. Its
+// directory is taken instead of writing ours over it: the entry is found there or added after
+// its last one. False (after the error box) when it cannot be read, has another page count,
+// or is full.
+bool adoptExistingFile(Run& run, NotesSession& session) {
+  Files& files = run.files();
+  if (!ensureOpen(run, session, "Cannot write ")) return false;
+  std::string bytes(notesDirectoryBytes, ' ');
+  int actual = 0;
+  files.seek(session.handle, 1);
+  const int err = files.readBlock(session.handle, bytes.data(), notesDirectoryBytes, actual);
+  NotesDirectory directory;
+  const int entryCount = err == dosError::kOk && actual == notesDirectoryBytes
+                             ? parseDirectory(bytes, session.documentKind, session.entryName, directory)
+                             : -1;
+  if (entryCount < 0 || pageCountFrom(directory[notesDirectoryRecords]) != session.pagesPerEntry ||
+      entryCount >= notesMaxEntries) {
+    failOnOpenFile(run, session, "Cannot write ");
+    return false;
+  }
+  session.newNotesFile = false;
+  session.directory = directory;
+  session.entryCount = entryCount;
+  for (int r = 1; r <= entryCount; ++r) {
+    if (directory[r] == session.entryName) {
+      session.currentEntry = r;
+      session.newEntry = false;
+      return true;
+    }
+  }
+  session.newEntry = true;
+  session.currentEntry = ++session.entryCount;
+  session.directory[session.currentEntry] = session.entryName;
+  return true;
+}
+
 }  // namespace
 
 void readEntry(Run& run, NotesSession& session, EditBuffer& buffer) {
@@ -92,6 +128,9 @@ bool saveDirectory(Run& run, NotesSession& session) {
   Files& files = run.files();
   for (;;) {
     if (run.resultState == 27) return false;
+    if (session.newNotesFile && !session.createdHere && filePresent(files, session.notesFileName) &&
+        !adoptExistingFile(run, session))
+      continue;
     if (session.newNotesFile) {
       closeNotesFile(run, session);
       int handle = -1;
@@ -100,6 +139,7 @@ bool saveDirectory(Run& run, NotesSession& session) {
         continue;
       }
       files.close(handle);
+      session.createdHere = true;
     }
     if (!session.newNotesFile && !session.newEntry) return true;
     if (!ensureOpen(run, session, "Cannot write ")) continue;

@@ -5,6 +5,7 @@
 
 #include "dialogs/key_wait.h"
 #include "storage/notes_fixture.h"
+#include "support/screen_check.h"
 
 namespace orvex::test {
 namespace {
@@ -160,6 +161,24 @@ TEST(NotesOpen, BlockCutOffPartWayCannotBeRead) {
   EXPECT_TRUE(rig.saw("Cannot read MATH7.STU"));
   EXPECT_EQ(rig.run.resultState, 27);
   EXPECT_TRUE(sameBytes(rig.bytes("MATH7.STU"), file));
+}
+
+// Two editors began the same new file; the other one saved first. This one's save takes the
+// other's directory and adds its entry after it instead of creating the file anew.
+TEST(NotesSave, NewFileCreatedMeanwhileByAnotherEditorIsKept) {
+  NotesRig rig;
+  const std::string bob = fx::block(2, {kBobHeader, kTeacherLine, "", "Bob's notes"}, "Ms Smith");
+  rig.type("<Enter>");
+  rig.fp.keyboard.onWait = [&] {
+    rig.seen.push_back(screenText(rig.fp.screen));
+    if (rig.seen.size() == 2) rig.put("MATH7.STU", fx::directory({"Bob Hart"}, 2) + bob);
+  };
+  rig.type("x<A-s><A-q>y");
+  rig.edit(1);
+  EXPECT_TRUE(sameBytes(rig.bytes("MATH7.STU"),
+                        fx::directory({"Bob Hart", "Ann Lee"}, 2) + bob +
+                            fx::block(2, {kAnnHeader, kTeacherLine, "", "", stamp(), "", "x"}, "Ms Smith"),
+                        2));
 }
 
 }  // namespace
