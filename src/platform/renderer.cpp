@@ -35,7 +35,14 @@ std::string Renderer::frame(const VideoBuffer& screen, const std::vector<ScrollR
     for (const ScrollRecord& s : scrolls) applyScroll(s);
   }
   blink_ = screen.blink();
+  saved_ = false;
+  if (!full && scrolls.empty()) drawAtTerminalCursor(screen);
   for (int r = 1; r <= shownRows_; ++r) drawRow(screen, r);
+  if (saved_ && out_.size() == savedAt_) {
+    // Nothing was drawn after the save: it is not needed.
+    out_.resize(savedAt_ - 2);
+    saved_ = false;
+  }
   placeCursor(screen);
   if (beeps > 0) out_ += '\a';
   return std::move(out_);
@@ -108,29 +115,55 @@ void Renderer::applyScroll(const ScrollRecord& s) {
   }
 }
 
+bool Renderer::changed(const VideoBuffer& screen, int row, int col) const {
+  size_t i = index(row, col);
+  return !known_[i] || !(cells_[i] == screen.at(row, col));
+}
+
+// Sends the changed cells from `col` on to the first unchanged one; returns that column.
+int Renderer::drawRun(const VideoBuffer& screen, int row, int col) {
+  moveTo(row, col);
+  for (; col <= shownColumns_ && changed(screen, row, col); ++col) {
+    const Cell& c = screen.at(row, col);
+    setSgr(c.attr);
+    out_ += cp437ToUtf8(c.ch);
+    size_t i = index(row, col);
+    cells_[i] = c;
+    known_[i] = true;
+    ++termCol_;
+  }
+  // With autowrap off the cursor stays on the terminal's last column; where exactly
+  // differs between terminals, so the next move is absolute.
+  if (termCol_ > caps_.columns) termRow_ = 0;
+  return col;
+}
+
 void Renderer::drawRow(const VideoBuffer& screen, int row) {
   int col = 1;
   while (col <= shownColumns_) {
-    size_t i = index(row, col);
-    const Cell& cell = screen.at(row, col);
-    if (known_[i] && cells_[i] == cell) {
+    if (changed(screen, row, col)) {
+      col = drawRun(screen, row, col);
+    } else {
       ++col;
-      continue;
     }
-    moveTo(row, col);
-    for (; col <= shownColumns_; ++col) {
-      i = index(row, col);
-      const Cell& c = screen.at(row, col);
-      if (known_[i] && cells_[i] == c) break;
-      setSgr(c.attr);
-      out_ += cp437ToUtf8(c.ch);
-      cells_[i] = c;
-      known_[i] = true;
-      ++termCol_;
-    }
-    // With autowrap off the cursor stays on the terminal's last column; where exactly
-    // differs between terminals, so the next move is absolute.
-    if (termCol_ > caps_.columns) termRow_ = 0;
+  }
+}
+
+// Typing changes the cell under the terminal's cursor and moves the cursor one on: that
+// run goes first, needing no move. When the cursor then stands where it belongs and more
+// changes follow (the status digits), the position and colour are saved (ESC 7) and
+// restored afterwards (ESC 8), cheaper than moving back and setting the colour again.
+void Renderer::drawAtTerminalCursor(const VideoBuffer& screen) {
+  if (termRow_ < 1 || termRow_ > shownRows_ || termCol_ < 1 || termCol_ > shownColumns_) return;
+  if (changed(screen, termRow_, termCol_)) drawRun(screen, termRow_, termCol_);
+  if (termRow_ == screen.cursorRow() && termCol_ == screen.cursorColumn() && screen.cursorVisible() &&
+      sgrKnown_) {
+    out_ += "\x1b" "7";
+    saved_ = true;
+    savedAt_ = out_.size();
+    savedRow_ = termRow_;
+    savedCol_ = termCol_;
+    savedSgr_ = sgr_;
   }
 }
 
@@ -202,6 +235,12 @@ void Renderer::placeCursor(const VideoBuffer& screen) {
     if (cursorVisible_ != 0) out_ += "\x1b[?25l";
     cursorVisible_ = 0;
     return;
+  }
+  if (saved_ && screen.cursorRow() == savedRow_ && screen.cursorColumn() == savedCol_) {
+    out_ += "\x1b" "8";
+    termRow_ = savedRow_;
+    termCol_ = savedCol_;
+    sgr_ = savedSgr_;
   }
   moveTo(screen.cursorRow(), screen.cursorColumn());
   // Shapes by the start line relative to the cell height (8 lines, or 14 on monochrome).

@@ -48,7 +48,10 @@ class Renderer {
 
   void layout(const VideoBuffer& screen, const TerminalCaps& caps);
   void applyScroll(const ScrollRecord& scroll);
+  bool changed(const VideoBuffer& screen, int row, int col) const;
+  int drawRun(const VideoBuffer& screen, int row, int col);
   void drawRow(const VideoBuffer& screen, int row);
+  void drawAtTerminalCursor(const VideoBuffer& screen);
   void moveTo(int row, int col);
   void setSgr(uint8_t attr);
   Sgr sgrFor(uint8_t attr) const;
@@ -71,6 +74,12 @@ class Renderer {
   bool sgrKnown_ = false;
   int cursorVisible_ = -1;  // -1 unknown
   Shape shape_ = Shape::Unknown;
+  // A cursor position and colour saved with ESC 7 during this frame.
+  bool saved_ = false;
+  size_t savedAt_ = 0;  // the length of the output just after the ESC 7
+  int savedRow_ = 0;
+  int savedCol_ = 0;
+  Sgr savedSgr_;
 };
 
 }  // namespace orvex

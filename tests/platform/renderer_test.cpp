@@ -50,11 +50,37 @@ TEST(Renderer, TypingOneCharacterSendsOnlyThatCell) {
   s.writeText(10, 21, "Y", attr);
   s.locate(10, 22);
   EXPECT_EQ(r.frame(s, s.takeScrolls(), k80x25), "Y");
-  // Two changes apart in a row: two runs, each with its own move.
+  // Two changes apart in a row: two runs, each with its own move; the cursor stays put,
+  // so it is saved and restored rather than moved back.
   s.writeText(10, 30, "P", attr);
   s.writeText(10, 40, "Q", attr);
   s.locate(10, 22);
-  EXPECT_EQ(r.frame(s, s.takeScrolls(), k80x25), "\x1b[8CP\x1b[9CQ\x1b[10;22H");
+  EXPECT_EQ(r.frame(s, s.takeScrolls(), k80x25), "\x1b" "7\x1b[8CP\x1b[9CQ\x1b" "8");
+}
+
+TEST(Renderer, TypedCharacterWithStatusDigitsElsewhere) {
+  // The editor's case: a character typed under the cursor, and the column digits in the
+  // status field on row 1 in other colours. The character goes first (no move), then the
+  // digits between a save and a restore of cursor and colour.
+  VideoBuffer s(25);
+  const uint8_t text = makeAttribute(15, 1), status = makeAttribute(14, 3);
+  s.writeText(1, 70, "Col 12", status);
+  s.writeText(5, 1, std::string(80, ' '), text);
+  s.locate(5, 12);
+  Renderer r;
+  r.frame(s, {}, k80x25);
+  std::string sent;
+  for (int col = 12; col < 20; ++col) {
+    s.writeText(5, col, "a", text);
+    s.writeText(1, 74, std::to_string(col + 1), status);
+    s.locate(5, col + 1);
+    sent = r.frame(s, {}, k80x25);
+    // The first one also sets the text colour (the last row painted was another colour).
+    if (col > 12) {
+      EXPECT_LE(sent.size(), 24u) << sent;
+    }
+  }
+  EXPECT_EQ(sent, "a\x1b" "7\x1b[1;74H\x1b[93;46m20\x1b" "8");  // 19 -> 20
 }
 
 TEST(Renderer, CursorMovesAndShapesWithoutRedrawing) {
