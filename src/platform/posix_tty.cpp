@@ -39,6 +39,7 @@ struct TerminalState {
   size_t restoreLength = 0;
   int wakeRead = -1;
   int wakeWrite = -1;
+  volatile sig_atomic_t wakePending = 0;  // a byte went into the wake pipe
 };
 
 TerminalState g;
@@ -73,6 +74,7 @@ void wake(char why) {
   int saved = errno;
   ssize_t ignored = ::write(g.wakeWrite, &why, 1);
   (void)ignored;
+  g.wakePending = 1;
   errno = saved;
 }
 
@@ -294,6 +296,8 @@ std::string PosixTty::readAvailable() {
     ssize_t n = ::read(inFd_, buf, sizeof buf);
     if (n > 0) {
       out.append(buf, static_cast<size_t>(n));
+      // A short read took all there was: asking again would only find nothing.
+      if (static_cast<size_t>(n) < sizeof buf) break;
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
@@ -324,7 +328,10 @@ PosixTty::Ready PosixTty::waitFor(std::optional<std::chrono::milliseconds> timeo
 }
 
 bool PosixTty::takeRedrawRequest() {
-  if (g.wakeRead < 0) return false;
+  // The flag spares a read of the empty pipe on every wait (the handlers run on this thread,
+  // so the flag is set whenever a byte is there).
+  if (g.wakeRead < 0 || !g.wakePending) return false;
+  g.wakePending = 0;
   bool any = false;
   char buf[64];
   while (::read(g.wakeRead, buf, sizeof buf) > 0) any = true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/glyphs.h"
 
@@ -30,7 +31,7 @@ std::string Renderer::frame(const VideoBuffer& screen, const std::vector<ScrollR
     if (screen.blink() != blink_) {
       // Bit 7 means blink or a bright background: every such cell looks different now.
       for (size_t i = 0; i < cells_.size(); ++i)
-        if (cells_[i].attr & 0x80) known_[i] = false;
+        if (cells_[i].attr & 0x80) known_[i] = 0;
     }
     for (const ScrollRecord& s : scrolls) applyScroll(s);
   }
@@ -54,7 +55,7 @@ void Renderer::layout(const VideoBuffer& screen, const TerminalCaps& caps) {
   caps_ = caps;
   screenRows_ = screen.rows();
   cells_.assign(static_cast<size_t>(screenRows_) * kScreenColumns, Cell{});
-  known_.assign(cells_.size(), false);
+  known_.assign(cells_.size(), 0);
   bool small = caps.rows < screenRows_ || caps.columns < kScreenColumns;
   shownColumns_ = std::clamp(caps.columns, 0, kScreenColumns);
   shownRows_ = small ? std::clamp(caps.rows - 1, 0, screenRows_) : screenRows_;
@@ -129,7 +130,7 @@ int Renderer::drawRun(const VideoBuffer& screen, int row, int col) {
     out_ += cp437ToUtf8(c.ch);
     size_t i = index(row, col);
     cells_[i] = c;
-    known_[i] = true;
+    known_[i] = 1;
     ++termCol_;
   }
   // With autowrap off the cursor stays on the terminal's last column; where exactly
@@ -139,6 +140,14 @@ int Renderer::drawRun(const VideoBuffer& screen, int row, int col) {
 }
 
 void Renderer::drawRow(const VideoBuffer& screen, int row) {
+  // Most rows are as they were: one comparison of the whole row says so.
+  size_t first = index(row, 1);
+  const Cell* shown = &cells_[first];
+  static_assert(sizeof(Cell) == 2);
+  if (std::memcmp(shown, &screen.at(row, 1), sizeof(Cell) * static_cast<size_t>(shownColumns_)) == 0 &&
+      std::find(known_.begin() + static_cast<long>(first), known_.begin() + static_cast<long>(first) + shownColumns_, 0) ==
+          known_.begin() + static_cast<long>(first) + shownColumns_)
+    return;
   int col = 1;
   while (col <= shownColumns_) {
     if (changed(screen, row, col)) {

@@ -66,7 +66,7 @@ class Renderer {
   int shownColumns_ = 0;  // columns of the screen the terminal shows
   bool blink_ = true;
   std::vector<Cell> cells_;
-  std::vector<bool> known_;
+  std::vector<uint8_t> known_;  // 1: cells_ holds what the terminal shows there
   // The terminal's state as last set; 0 / invalid = unknown.
   int termRow_ = 0;
   int termCol_ = 0;

@@ -59,12 +59,19 @@ Wake TerminalKeyboard::wait(std::optional<std::chrono::milliseconds> timeout) {
   if (timeout) end = start + *timeout;
   unsigned mouseBefore = decoder_.mouseReports();
   display_.present();
+  // The first round only polls: keys that came meanwhile make the poll return at once, and
+  // an idle wait costs no read of an empty terminal.
+  bool polled = false;
   for (;;) {
     if (tty_.takeRedrawRequest()) {
       display_.refresh();
       return Wake::Resize;
     }
-    pump();
+    if (polled) {
+      pump();
+    } else {
+      decoder_.expire(SteadyClock::now());
+    }
     if (decoder_.hasKey()) return Wake::Key;
     if (decoder_.mouseReports() != mouseBefore) return Wake::Mouse;
     auto now = SteadyClock::now();
@@ -78,6 +85,7 @@ Wake TerminalKeyboard::wait(std::optional<std::chrono::milliseconds> timeout) {
       sleep = std::max(left, std::chrono::milliseconds(0));
     }
     tty_.waitFor(sleep);
+    polled = true;
   }
 }
 

@@ -5,7 +5,7 @@
 namespace orvex {
 
 namespace {
-Cell outsideCell{};
+Cell scratchCell{};  // what a write outside the screen lands on
 }
 
 VideoBuffer::VideoBuffer(int rows) : rows_(rows), cells_(static_cast<size_t>(rows) * kScreenColumns) {}
@@ -19,15 +19,15 @@ void VideoBuffer::setRows(int rows) {
   cursorRow_ = std::min(cursorRow_, rows_);
 }
 
-const Cell& VideoBuffer::at(int row, int col) const {
-  if (!inside(row, col)) return outsideCell;
-  return cells_[static_cast<size_t>(row - 1) * kScreenColumns + (col - 1)];
+const Cell& VideoBuffer::outsideCell() {
+  static const Cell blank{};
+  return blank;
 }
 
 Cell& VideoBuffer::at(int row, int col) {
   if (!inside(row, col)) {
-    outsideCell = Cell{};
-    return outsideCell;
+    scratchCell = Cell{};
+    return scratchCell;
   }
   return cells_[static_cast<size_t>(row - 1) * kScreenColumns + (col - 1)];
 }

@@ -56,7 +56,11 @@ class VideoBuffer {
   // set the thin cursor; any other value changes nothing.
   void setRows(int rows);
 
-  const Cell& at(int row, int col) const;
+  // Outside the screen: a blank cell.
+  const Cell& at(int row, int col) const {
+    if (!inside(row, col)) return outsideCell();
+    return cells_[static_cast<size_t>(row - 1) * kScreenColumns + static_cast<size_t>(col - 1)];
+  }
   Cell& at(int row, int col);
   bool inside(int row, int col) const { return row >= 1 && row <= rows_ && col >= 1 && col <= kScreenColumns; }
   const std::vector<Cell>& cells() const { return cells_; }
@@ -102,6 +106,7 @@ class VideoBuffer {
   std::string rowText(int row) const;
 
  private:
+  static const Cell& outsideCell();
   void scrollRect(int top, int left, int bottom, int right, int lines, uint8_t fill);
   int rows_;
   std::vector<Cell> cells_;
