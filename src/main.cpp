@@ -72,6 +72,7 @@ int main(int argc, char** argv) {
   orvex::RunOptions options;
   options.consoleLine = printLine;
   options.monochromeDisplay = noColourWanted();
+  options.emptyDisplayAtStart = true;
   options.startDisplay = [&terminal](orvex::Run&) { terminal.start(); };
   options.endProcess = [&terminal] {
     terminal.stop();

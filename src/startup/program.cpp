@@ -121,6 +121,8 @@ int runProgram(Run& run, const std::string& commandLine, const RunOptions& optio
     applyStandaloneOptions(run, commandLine);
     setUpPrinterCodes(run, hasOption(commandLine, 'E'));
     drawStartScreen(run);
+  } else if (options.emptyDisplayAtStart) {
+    drawStartScreen(run);
   }
   saveScreen(run, run.settings.startScreenSlot);
 

@@ -26,6 +26,10 @@ struct RunOptions {
   std::function<void()> endProcess;
   // The display shows no colours (NO_COLOR is set); standalone mode only.
   bool monochromeDisplay = false;
+  // The display starts empty rather than with the screen the host left on it (a terminal
+  // gives a new process a screen of its own): in host mode the frame of the start screen is
+  // drawn first, so that the editor's repairs of the host's frame have a frame to repair.
+  bool emptyDisplayAtStart = false;
 };
 
 // Runs the program for a normalised command line (see command_line.h). The exit status,

@@ -57,9 +57,11 @@ bool keyUntil(TmuxSession& t, const std::string& keys, const std::string& shown)
   return false;
 }
 
-// A text line of the editor window showing exactly `text` (columns 7 on).
+// A text line of the editor window showing exactly `text` (columns 7 on), between the frame's sides.
 bool lineShown(TmuxSession& t, const std::string& text, std::chrono::milliseconds limit) {
-  const std::string wanted = "\n      " + text + "\n";
+  std::string inside = "     " + text;
+  inside.resize(78, ' ');
+  const std::string wanted = "\n\u2551" + inside + "\u2551\n";  // within the frame
   return t.waitFor([&](const std::string& screen) { return screen.find(wanted) != std::string::npos; }, limit);
 }
 

@@ -354,6 +354,22 @@ TEST_F(StartupProgram, HostRunLoadsAndWritesTheResult) {
   EXPECT_EQ(resultFile(), word(13));
 }
 
+TEST_F(StartupProgram, HostRunOnAnEmptyDisplayStartsOnTheFrame) {
+  // A terminal: nothing of the host's screen is there, so the frame stands in for it.
+  options.emptyDisplayAtStart = true;
+  HostParameters p;
+  p.integers[field::kStartScreenSlot] = 2;
+  editorResults = {0};
+  EXPECT_EQ(startHost(p), 0);
+  ASSERT_EQ(openings.size(), 1u);
+  const std::vector<Cell>& shown = openings[0].screen;
+  EXPECT_EQ(shown[0], (Cell{0xC9, 0x13}));
+  EXPECT_EQ(shown[24 * 80 + 79], (Cell{0xBC, 0x13}));
+  EXPECT_EQ(shown[12 * 80 + 40], (Cell{' ', 0x17}));
+  EXPECT_EQ(run.screenStore.slots[1][0], (Cell{0xC9, 0x13}.packed()));
+  EXPECT_EQ(resultFile(), word(0));
+}
+
 TEST_F(StartupProgram, HostRunOverReadOnlyParameterFile) {
   test::writeFileBytes(datPath(), HostParameters{}.bytes());
   ASSERT_EQ(chmod(datPath().c_str(), 0444), 0);
