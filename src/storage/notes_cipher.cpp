@@ -115,6 +115,12 @@ DecipherOutcome recogniseAndDecipher(std::vector<std::string>& lines, int maxLin
   return out;
 }
 
+bool lastCharacterWouldBeLost(const std::string& line, int n, const NotesCipher& cipher) {
+  if (!cipher.cipherOn || n == 1 || line.size() < static_cast<size_t>(lineWidth)) return false;
+  const std::string stored = storedLineText(line, n, cipher);
+  return stored.back() == ' ';
+}
+
 std::string storedLineText(const std::string& line, int n, const NotesCipher& cipher) {
   const std::string text = line.substr(0, lineWidth);
   if (!cipher.cipherOn) return text;

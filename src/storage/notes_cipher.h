@@ -59,4 +59,10 @@ DecipherOutcome recogniseAndDecipher(std::vector<std::string>& lines, int maxLin
 // from the record's filling spaces.
 std::string storedLineText(const std::string& line, int n, const NotesCipher& cipher);
 
+// Whether line n (2 on) would come back one character short: a line filling its whole record
+// whose last enciphered byte is 0x20 leaves no room for the extra blank, and the reader takes
+// that byte for filling. Only one character for each teacher name does this, and only in the
+// last column.
+bool lastCharacterWouldBeLost(const std::string& line, int n, const NotesCipher& cipher);
+
 }  // namespace orvex

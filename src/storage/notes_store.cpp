@@ -225,6 +225,19 @@ bool removeEntry(Run& run, NotesSession& session) {
   }
 }
 
+// A line that would lose its last character when stored is never saved silently: the save
+// stops with an alert naming the line, and nothing is written until it is changed.
+static bool entryCanBeStored(Run& run, const NotesSession& session, const EditBuffer& buffer) {
+  for (int n = 2; n <= buffer.lastLine; ++n) {
+    if (!lastCharacterWouldBeLost(buffer.line(n), n, session.cipher)) continue;
+    showAlert(run, {"Line " + std::to_string(n) + " cannot be saved whole in encrypted form:",
+                    "its last character would be lost.",
+                    "Shorten the line, then save again."});
+    return false;
+  }
+  return true;
+}
+
 bool askFirstEncipher(Run& run, const NotesSession& session) {
   run.messageLines[1] = "For the first time, these notes will be saved";
   run.messageLines[2] = "in encrypted format with the teacher's name:";
@@ -276,6 +289,7 @@ std::string NotesStore::title() const {
 
 void NotesStore::save(Editor& editor) {
   run_.resultState = 0;
+  if (!entryCanBeStored(run_, session_, editor.buffer)) return;
   if (session_.firstEncipher && !askFirstEncipher(run_, session_)) return;
   if (!saveDirectory(run_, session_)) return;
   run_.resultState = 0;
@@ -290,6 +304,7 @@ bool NotesStore::quit(Editor& editor) {
     const SaveAnswer answer = askSaveChanges(run_, "Quit Notes", buffer.changedByExport);
     if (answer == SaveAnswer::Cancel) return false;
     if (answer == SaveAnswer::No) return true;
+    if (!entryCanBeStored(run_, session_, buffer)) return false;
     run_.resultState = 0;
     if (!saveDirectory(run_, session_)) continue;
     run_.resultState = 0;

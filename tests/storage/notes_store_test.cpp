@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "dialogs/key_wait.h"
+#include "storage/notes_cipher.h"
 #include "storage/notes_fixture.h"
 #include "support/screen_check.h"
 
@@ -68,6 +69,30 @@ TEST(NotesSave, ExistingEntryTouchesOnlyItsBlock) {
   EXPECT_EQ(rig.files.count("readBlock"), 2);
   EXPECT_EQ(rig.files.count("writeBlock"), 1);
   EXPECT_EQ(rig.files.count("open"), 1);
+}
+
+// A line of all 66 columns whose last enciphered byte is 0x20 cannot be stored whole (the
+// reader takes that byte for filling): the save and the save on quitting stop with an alert,
+// nothing is written, and once the line is shorter the entry saves.
+TEST(NotesSave, FullLineThatWouldLoseItsLastCharacterIsNotSaved) {
+  const NotesCipher cipher = NotesCipher::forTeacher("Ms Smith");
+  std::string line(66, 'a');
+  line.back() = static_cast<char>(static_cast<unsigned char>(runningKeyCipher(line, cipher.teacherKey).back()) ^ 'a' ^ ' ');
+  ASSERT_EQ(runningKeyCipher(line, cipher.teacherKey).back(), ' ');
+  ASSERT_GT(static_cast<unsigned char>(line.back()), 32);
+  NotesRig rig;
+  const std::string ann = fx::directory({"Ann Lee"}, 2) + fx::block(2, {kAnnHeader, kTeacherLine, "", "notes"}, "Ms Smith");
+  rig.put("MATH7.STU", ann);
+  rig.type(line + "<A-s><Enter><A-q><Enter><Enter><BS><A-s><A-q>y");
+  rig.edit(1);
+  EXPECT_TRUE(rig.saw("Line 9 cannot be saved whole in encrypted form:"));
+  EXPECT_TRUE(rig.saw("its last character would be lost."));
+  EXPECT_EQ(rig.files.count("writeBlock"), 1) << "only the save after the line was shortened";
+  EXPECT_TRUE(sameBytes(rig.bytes("MATH7.STU"),
+                        fx::directory({"Ann Lee"}, 2) +
+                            fx::block(2, {kAnnHeader, kTeacherLine, "", "notes", "", "", stamp(), "", line.substr(0, 65)},
+                                      "Ms Smith"),
+                        1));
 }
 
 TEST(NotesSave, PlainEntryIsEncipheredAfterTheFirstEncipherQuestion) {

@@ -58,7 +58,7 @@ bool namedKey(const std::string& name, Key& key) {
     return true;
   }
   Key k;
-  if (!namedKey(base, k)) return false;
+  if (base == name || !namedKey(base, k)) return false;  // an unknown name, not a modifier
   if (k.extended() && (mods & kModCtrl)) {
     static const std::map<int, int> ctrlScan = {
         {71, 119}, {79, 117}, {75, 115}, {77, 116}, {73, 132}, {81, 118}};

@@ -6,6 +6,7 @@
 
 #include "startup/parameter_file.h"
 #include "startup/program.h"
+#include "storage/notes_cipher.h"
 #include "storage/notes_store.h"
 #include "support/fakes.h"
 
@@ -68,7 +69,12 @@ void openSaveReopen(const std::string& bytes) {
     for (int n = 1; n <= buffer.maxLines; ++n) {
       std::string expected = written.line(n);
       if (n == 1) expected = expected.substr(0, 63);  // room for the mark
-      check(withoutTrailingBlanks(again.line(n)) == withoutTrailingBlanks(expected));
+      // The save command refuses such a line; stored anyway, it comes back one short.
+      if (lastCharacterWouldBeLost(expected, n, session.cipher)) expected.pop_back();
+      if (withoutTrailingBlanks(again.line(n)) != withoutTrailingBlanks(expected)) {
+        std::fprintf(stderr, "line %d written [%s] read back [%s]\n", n, expected.c_str(), again.line(n).c_str());
+        check(false);
+      }
     }
   } catch (const ScriptExhausted&) {
     // More boxes than answers: a file that keeps failing; nothing to check.
