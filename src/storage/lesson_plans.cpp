@@ -141,7 +141,16 @@ PlanList buildPlanList(Run& run) {
     list.nextFreeNumber = threeDigits(nextFreeNumber(numbers));
     items[1].replace(kNumberColumn - 1, 3, list.nextFreeNumber);
   }
-  if (!run.standaloneMode && n >= firstFile) writeLessonIndex(run, list);
+  if (!run.standaloneMode) {
+    if (n >= firstFile) {
+      writeLessonIndex(run, list);
+    } else {
+      // No plan is left (the last one was deleted): an index naming it would send the host
+      // to a file that is gone. Without plans there is no index, as in a new class.
+      const std::string index = run.settings.className + ".000";
+      if (run.files().exists(index)) run.files().remove(index);
+    }
+  }
   return list;
 }
 

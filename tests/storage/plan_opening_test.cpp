@@ -287,6 +287,19 @@ TEST(PlanOpening, DeletingAsksTwice) {
   EXPECT_EQ(t.seen.back().find("EDITNOTE.001"), std::string::npos);
 }
 
+TEST(PlanOpening, HostIndexFollowsADeletion) {
+  PlanRun t(true);
+  t.write("CLASS.001", "CLASS.001     Cells\r\n");
+  t.write("CLASS.002", "CLASS.002     Atoms\r\n");
+  open(t, "<Down><A-d>yy<Esc>");
+  ASSERT_FALSE(t.has("CLASS.001"));
+  EXPECT_EQ(t.read("CLASS.000"), "-= Biology 10 =-\r\nCLASS.002     Atoms\r\n");
+  // The last plan deleted: no index is left naming it.
+  open(t, "<Down><A-d>yy<Esc>");
+  ASSERT_FALSE(t.has("CLASS.002"));
+  EXPECT_FALSE(t.has("CLASS.000"));
+}
+
 TEST(PlanOpening, UnreadableDataDriveIsAskedAgainUntilEsc) {
   PlanRun t;
   t.run.settings.dataDrive = "Q:\\";
