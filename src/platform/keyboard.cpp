@@ -1,10 +1,13 @@
 #include "platform/keyboard.h"
 
+#include <array>
 #include <cctype>
 
 namespace orvex {
 
-uint8_t usScanCodeFor(uint8_t ch) {
+namespace {
+
+uint8_t scanCodeSearch(uint8_t ch) {
   static const char* const rows[] = {
       "1234567890-=", "qwertyuiop[]", "asdfghjkl;'`", "\\zxcvbnm,./"};
   static const int starts[] = {2, 16, 30, 43};
@@ -22,6 +25,18 @@ uint8_t usScanCodeFor(uint8_t ch) {
     }
   }
   return 0;
+}
+
+}  // namespace
+
+uint8_t usScanCodeFor(uint8_t ch) {
+  // Asked for every typed key: the search is done once for all 256 codes.
+  static const auto table = [] {
+    std::array<uint8_t, 256> t{};
+    for (int c = 0; c < 256; ++c) t[static_cast<size_t>(c)] = scanCodeSearch(static_cast<uint8_t>(c));
+    return t;
+  }();
+  return table[ch];
 }
 
 std::string pushedKeyText(const std::string& text) {

@@ -21,8 +21,8 @@ std::string Renderer::smallTerminalNotice(int screenRows) {
   return "orvex needs 80x" + std::to_string(screenRows) + " - enlarge the window";
 }
 
-std::string Renderer::frame(const VideoBuffer& screen, const std::vector<ScrollRecord>& scrolls,
-                            const TerminalCaps& caps, int beeps) {
+const std::string& Renderer::frame(const VideoBuffer& screen, const std::vector<ScrollRecord>& scrolls,
+                                   const TerminalCaps& caps, int beeps) {
   out_.clear();
   bool full = !valid_ || caps != caps_ || screen.rows() != screenRows_;
   if (full) {
@@ -46,7 +46,7 @@ std::string Renderer::frame(const VideoBuffer& screen, const std::vector<ScrollR
   }
   placeCursor(screen);
   if (beeps > 0) out_ += '\a';
-  return std::move(out_);
+  return out_;
 }
 
 // A full repaint: clear the terminal, and the notice when it is too small.

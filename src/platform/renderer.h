@@ -28,8 +28,10 @@ class Renderer {
   // full-width scrolls the program made since the last frame, in order; `beeps` > 0 adds a
   // bell. The first frame, and any frame after forget() or with other caps or another
   // number of rows, repaints everything.
-  std::string frame(const VideoBuffer& screen, const std::vector<ScrollRecord>& scrolls,
-                    const TerminalCaps& caps, int beeps = 0);
+  // The bytes stay valid until the next call (the buffer is kept, so a frame allocates
+  // nothing once it has grown).
+  const std::string& frame(const VideoBuffer& screen, const std::vector<ScrollRecord>& scrolls,
+                           const TerminalCaps& caps, int beeps = 0);
   // The terminal's contents are unknown (resized, or another program drew on it).
   void forget() { valid_ = false; }
 

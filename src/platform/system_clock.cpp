@@ -23,10 +23,19 @@ std::tm localNow() {
 }  // namespace
 
 std::string SystemClock::timeOfDay() {
-  std::tm tm = localNow();
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", tm.tm_hour, tm.tm_min, tm.tm_sec);
-  return buf;
+  // Asked at every key wait (for the clock): the local time is worked out once a second.
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  if (now.tv_sec != shownSecond_ || shownTime_.empty()) {
+    std::time_t t = now.tv_sec;
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", tm.tm_hour, tm.tm_min, tm.tm_sec);
+    shownTime_ = buf;
+    shownSecond_ = now.tv_sec;
+  }
+  return shownTime_;
 }
 
 std::string SystemClock::date() {

@@ -19,6 +19,8 @@ class SystemClock : public Clock {
 
  private:
   std::function<void()> beforeWait_;
+  long long shownSecond_ = -1;  // the real-time second that shownTime_ is for
+  std::string shownTime_;
 };
 
 }  // namespace orvex
