@@ -45,23 +45,6 @@ bool isNativeExecutable(const std::string& path) {
   return n >= 2 && head[0] == '#' && head[1] == '!';
 }
 
-void writeAllTo(int fd, const char* data, size_t length) {
-  while (length > 0) {
-    ssize_t n = write(fd, data, length);
-    if (n > 0) {
-      data += n;
-      length -= static_cast<size_t>(n);
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else if (n < 0 && errno == EAGAIN) {
-      pollfd p{fd, POLLOUT, 0};
-      poll(&p, 1, 100);
-    } else {
-      return;
-    }
-  }
-}
-
 }  // namespace
 
 std::vector<std::string> PtyMachine::commandFor(const std::string& hostPath, const std::string& arguments,

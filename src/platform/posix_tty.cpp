@@ -52,22 +52,6 @@ constexpr char kEnterModes[] =
 constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1003h\x1b[?1006h";
 constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1003l\x1b[?1000l";
 
-void writeAll(int fd, const char* data, size_t length) {
-  while (length > 0) {
-    ssize_t n = ::write(fd, data, length);
-    if (n > 0) {
-      data += n;
-      length -= static_cast<size_t>(n);
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else if (n < 0 && errno == EAGAIN) {
-      pollfd p{fd, POLLOUT, 0};
-      ::poll(&p, 1, 100);
-    } else {
-      return;  // the terminal is gone: nothing more can be shown
-    }
-  }
-}
 
 void wake(char why) {
   if (g.wakeWrite < 0) return;
@@ -79,8 +63,8 @@ void wake(char why) {
 }
 
 void sendScreenModes() {
-  writeAll(g.outFd, kEnterModes, sizeof kEnterModes - 1);
-  if (g.mouseOn) writeAll(g.outFd, kMouseOn, sizeof kMouseOn - 1);
+  writeAllTo(g.outFd, kEnterModes, sizeof kEnterModes - 1);
+  if (g.mouseOn) writeAllTo(g.outFd, kMouseOn, sizeof kMouseOn - 1);
 }
 
 // Async-signal-safe: writes the restore string and puts the settings back.
@@ -88,7 +72,7 @@ void restoreTerminal(int when) {
   if (!g.entered) return;
   g.entered = 0;
   int saved = errno;
-  if (g.screenOn) writeAll(g.outFd, g.restore, g.restoreLength);
+  if (g.screenOn) writeAllTo(g.outFd, g.restore, g.restoreLength);
   g.screenOn = 0;
   tcsetattr(g.inFd, when, &g.original);
   errno = saved;
@@ -186,6 +170,23 @@ void buildRestoreString(bool linuxConsole) {
 
 }  // namespace
 
+void writeAllTo(int fd, const char* data, size_t length) {
+  while (length > 0) {
+    ssize_t n = ::write(fd, data, length);
+    if (n > 0) {
+      data += n;
+      length -= static_cast<size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && errno == EAGAIN) {
+      pollfd p{fd, POLLOUT, 0};
+      ::poll(&p, 1, 100);
+    } else {
+      return;  // the terminal is gone: nothing more can be shown
+    }
+  }
+}
+
 PosixTty::~PosixTty() {
   if (!isOpen()) return;
   leave();
@@ -277,7 +278,7 @@ bool PosixTty::showing() const { return g.entered != 0 && g.screenOn != 0; }
 
 void PosixTty::suspendScreen() {
   if (!g.entered || !g.screenOn) return;
-  writeAll(outFd_, g.restore, g.restoreLength);
+  writeAllTo(outFd_, g.restore, g.restoreLength);
   g.screenOn = 0;
 }
 
@@ -308,7 +309,7 @@ std::string PosixTty::readAvailable() {
 
 void PosixTty::write(std::string_view bytes) {
   if (!isOpen() || bytes.empty()) return;
-  writeAll(outFd_, bytes.data(), bytes.size());
+  writeAllTo(outFd_, bytes.data(), bytes.size());
 }
 
 PosixTty::Ready PosixTty::waitFor(std::optional<std::chrono::milliseconds> timeout) {

@@ -16,6 +16,10 @@
 
 namespace orvex {
 
+// Writes all the bytes to fd, waiting while it is full and giving up when it is gone (a
+// closed terminal). Only write() and poll(): safe in a signal handler.
+void writeAllTo(int fd, const char* data, size_t length);
+
 struct TermSize {
   int rows = 25;
   int columns = 80;
