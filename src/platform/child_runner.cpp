@@ -12,26 +12,12 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/command_words.h"
 #include "platform/key_encoder.h"
 
 namespace orvex {
 
 namespace {
-
-std::vector<std::string> splitBlanks(const std::string& text) {
-  std::vector<std::string> words;
-  std::string word;
-  for (char c : text) {
-    if (c == ' ' || c == '\t') {
-      if (!word.empty()) words.push_back(word);
-      word.clear();
-    } else {
-      word.push_back(c);
-    }
-  }
-  if (!word.empty()) words.push_back(word);
-  return words;
-}
 
 bool isNativeExecutable(const std::string& path) {
   struct stat st {};
@@ -56,13 +42,13 @@ std::vector<std::string> PtyMachine::commandFor(const std::string& hostPath, con
   if (isNativeExecutable(hostPath)) {
     command.push_back(hostPath);
   } else if (runner != nullptr) {
-    command = splitBlanks(runner);
+    command = commandWords(runner);
     if (command.empty()) return command;
     command.push_back(hostPath);
   } else {
     return command;
   }
-  for (std::string& word : splitBlanks(arguments)) command.push_back(std::move(word));
+  for (std::string& word : commandWords(arguments)) command.push_back(std::move(word));
   return command;
 }
 

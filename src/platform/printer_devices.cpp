@@ -11,6 +11,7 @@
 #include <memory>
 #include <sstream>
 
+#include "platform/command_words.h"
 #include "platform/posix_files.h"
 
 namespace orvex {
@@ -32,21 +33,6 @@ bool onPath(const std::string& program) {
     }
   }
   return false;
-}
-
-std::vector<std::string> words(const std::string& text) {
-  std::vector<std::string> result;
-  std::string word;
-  for (char c : text) {
-    if (c == ' ' || c == '\t') {
-      if (!word.empty()) result.push_back(word);
-      word.clear();
-    } else {
-      word += c;
-    }
-  }
-  if (!word.empty()) result.push_back(word);
-  return result;
 }
 
 }  // namespace
@@ -75,7 +61,7 @@ PrinterRoute printerRoute(int port) {
   }
   text = text.substr(start);
   if (text[0] == '|') {
-    route.argv = words(text.substr(1));
+    route.argv = commandWords(text.substr(1));
     if (!route.argv.empty()) route.kind = PrinterRoute::Kind::Command;
   } else {
     route.kind = PrinterRoute::Kind::DeviceFile;
