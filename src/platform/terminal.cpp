@@ -40,7 +40,8 @@ bool TerminalKeyboard::poll(Key& key) {
   // Whoever looks at the keyboard is between steps of its work: the screen shows where it
   // stands (a printout's progress box, say). Only changed cells are sent.
   display_.present();
-  if (!decoder_.hasKey()) pump();
+  if (!decoder_.hasKey() && !justRead_) pump();
+  justRead_ = false;
   if (!decoder_.next(key)) return false;
   lastMods_ = key.mods;
   // The Linux console sends no modifier with the cursor keys: ask it what is held.
@@ -58,6 +59,7 @@ Wake TerminalKeyboard::wait(std::optional<std::chrono::milliseconds> timeout) {
   std::optional<SteadyClock::time_point> end;
   if (timeout) end = start + *timeout;
   unsigned mouseBefore = decoder_.mouseReports();
+  justRead_ = false;
   display_.present();
   // The first round only polls: keys that came meanwhile make the poll return at once, and
   // an idle wait costs no read of an empty terminal.
@@ -94,9 +96,12 @@ Wake TerminalKeyboard::wait(std::optional<std::chrono::milliseconds> timeout) {
 // at once), not while it was busy, and dropping them would lose what the user typed. Only
 // what came in since, while the program was at work, is thrown away.
 void TerminalKeyboard::discard() {
+  // The caller is about to wait: what it drew goes out before the read, not after it.
+  display_.present();
   size_t typedDuringWait = decoder_.keyCount();
   pump();
   decoder_.discardTyped(typedDuringWait);
+  justRead_ = true;
 }
 
 ShiftKeys TerminalKeyboard::shiftKeys() const {

@@ -61,6 +61,9 @@ class TerminalKeyboard : public Keyboard {
   Toggles toggles_;
   uint8_t lastMods_ = 0;
   std::string pushed_;
+  // discard() has just read the terminal: the poll() that follows it need not read again
+  // (a key that comes in between wakes the wait at once).
+  bool justRead_ = false;
 };
 
 }  // namespace orvex
