@@ -13,7 +13,9 @@ namespace {
 // PC colour order (blue first) to ANSI order (red first).
 constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-void appendNumber(std::string& out, int n) { out += std::to_string(n); }
+void appendNumber(std::string& out, int n) {
+  out += std::to_string(n);
+}
 
 }  // namespace
 
@@ -21,7 +23,8 @@ std::string Renderer::smallTerminalNotice(int screenRows) {
   return "orvex needs 80x" + std::to_string(screenRows) + " - enlarge the window";
 }
 
-const std::string& Renderer::frame(const VideoBuffer& screen, const std::vector<ScrollRecord>& scrolls,
+const std::string& Renderer::frame(const VideoBuffer& screen,
+                                   const std::vector<ScrollRecord>& scrolls,
                                    const TerminalCaps& caps, int beeps) {
   out_.clear();
   bool full = !valid_ || caps != caps_ || screen.rows() != screenRows_;
@@ -110,8 +113,10 @@ void Renderer::applyScroll(const ScrollRecord& s) {
     std::copy(known + rowBegin(s.top + n), known + rowBegin(s.bottom + 1), known + rowBegin(s.top));
     std::fill(known + rowBegin(s.bottom - n + 1), known + rowBegin(s.bottom + 1), false);
   } else {
-    std::copy_backward(cells + rowBegin(s.top), cells + rowBegin(s.bottom - n + 1), cells + rowBegin(s.bottom + 1));
-    std::copy_backward(known + rowBegin(s.top), known + rowBegin(s.bottom - n + 1), known + rowBegin(s.bottom + 1));
+    std::copy_backward(cells + rowBegin(s.top), cells + rowBegin(s.bottom - n + 1),
+                       cells + rowBegin(s.bottom + 1));
+    std::copy_backward(known + rowBegin(s.top), known + rowBegin(s.bottom - n + 1),
+                       known + rowBegin(s.bottom + 1));
     std::fill(known + rowBegin(s.top), known + rowBegin(s.top + n), false);
   }
 }
@@ -144,9 +149,11 @@ void Renderer::drawRow(const VideoBuffer& screen, int row) {
   size_t first = index(row, 1);
   const Cell* shown = &cells_[first];
   static_assert(sizeof(Cell) == 2);
-  if (std::memcmp(shown, &screen.at(row, 1), sizeof(Cell) * static_cast<size_t>(shownColumns_)) == 0 &&
-      std::find(known_.begin() + static_cast<long>(first), known_.begin() + static_cast<long>(first) + shownColumns_, 0) ==
-          known_.begin() + static_cast<long>(first) + shownColumns_)
+  if (std::memcmp(shown, &screen.at(row, 1), sizeof(Cell) * static_cast<size_t>(shownColumns_)) ==
+          0 &&
+      std::find(known_.begin() + static_cast<long>(first),
+                known_.begin() + static_cast<long>(first) + shownColumns_,
+                0) == known_.begin() + static_cast<long>(first) + shownColumns_)
     return;
   int col = 1;
   while (col <= shownColumns_) {
@@ -165,9 +172,11 @@ void Renderer::drawRow(const VideoBuffer& screen, int row) {
 void Renderer::drawAtTerminalCursor(const VideoBuffer& screen) {
   if (termRow_ < 1 || termRow_ > shownRows_ || termCol_ < 1 || termCol_ > shownColumns_) return;
   if (changed(screen, termRow_, termCol_)) drawRun(screen, termRow_, termCol_);
-  if (termRow_ == screen.cursorRow() && termCol_ == screen.cursorColumn() && screen.cursorVisible() &&
-      sgrKnown_) {
-    out_ += "\x1b" "7";
+  if (termRow_ == screen.cursorRow() && termCol_ == screen.cursorColumn() &&
+      screen.cursorVisible() && sgrKnown_) {
+    out_ +=
+        "\x1b"
+        "7";
     saved_ = true;
     savedAt_ = out_.size();
     savedRow_ = termRow_;
@@ -238,15 +247,17 @@ void Renderer::setSgr(uint8_t attr) {
 
 void Renderer::placeCursor(const VideoBuffer& screen) {
   CursorShape cs = screen.cursorShape();
-  bool visible = screen.cursorVisible() && cs.first <= cs.last && screen.cursorRow() <= shownRows_ &&
-                 screen.cursorColumn() <= shownColumns_;
+  bool visible = screen.cursorVisible() && cs.first <= cs.last &&
+                 screen.cursorRow() <= shownRows_ && screen.cursorColumn() <= shownColumns_;
   if (!visible) {
     if (cursorVisible_ != 0) out_ += "\x1b[?25l";
     cursorVisible_ = 0;
     return;
   }
   if (saved_ && screen.cursorRow() == savedRow_ && screen.cursorColumn() == savedCol_) {
-    out_ += "\x1b" "8";
+    out_ +=
+        "\x1b"
+        "8";
     termRow_ = savedRow_;
     termCol_ = savedCol_;
     sgr_ = savedSgr_;

@@ -58,7 +58,9 @@ class Renderer {
   void setSgr(uint8_t attr);
   Sgr sgrFor(uint8_t attr) const;
   void placeCursor(const VideoBuffer& screen);
-  size_t index(int row, int col) const { return static_cast<size_t>(row - 1) * kScreenColumns + (col - 1); }
+  size_t index(int row, int col) const {
+    return static_cast<size_t>(row - 1) * kScreenColumns + (col - 1);
+  }
 
   std::string out_;
   bool valid_ = false;

@@ -11,7 +11,8 @@ namespace orvex {
 class SystemClock : public Clock {
  public:
   // beforeWait runs before each tick wait (the terminal shows the screen there).
-  explicit SystemClock(std::function<void()> beforeWait = {}) : beforeWait_(std::move(beforeWait)) {}
+  explicit SystemClock(std::function<void()> beforeWait = {})
+      : beforeWait_(std::move(beforeWait)) {}
   std::string timeOfDay() override;
   std::string date() override;
   void waitTicks(int n) override;
