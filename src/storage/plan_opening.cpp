@@ -156,7 +156,11 @@ ReadResult readChosenPlan(Run& run, const std::string& item, EditBuffer& buffer,
   buffer.clearBuffer();
   Files& files = run.files();
   int handle = 0;
-  if (files.open(name, access::kReadWrite, run.settings.shareMode, handle) != dosError::kOk) {
+  int opened = files.open(name, access::kReadWrite, run.settings.shareMode, handle);
+  // A read-only file can still be read and shown; a save then says that it cannot be
+  // replaced, and keeps the new text.
+  if (opened == dosError::kAccessDenied) opened = files.open(name, access::kRead, run.settings.shareMode, handle);
+  if (opened != dosError::kOk) {
     showFileError(run, {"Cannot read " + name});
     return ReadResult::Close;
   }

@@ -1,6 +1,7 @@
 #include "storage/plan_opening.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "storage/plan_fixture.h"
 
@@ -170,6 +171,16 @@ TEST(PlanOpening, ReadsTheChosenFile) {
   EXPECT_EQ(lines(o.buffer),
             (std::vector<std::string>{"12-12-2026    First", "body", "", "last line without end"}));
   EXPECT_FALSE(o.buffer.changed);
+}
+
+TEST(PlanOpening, ReadOnlyFileIsShown) {
+  PlanRun t;
+  t.write("EDITNOTE.001", "12-12-2026    Kept\r\nbody\r\n");
+  ASSERT_EQ(chmod(t.fake.path("EDITNOTE.001").c_str(), 0444), 0);
+  Opening o = open(t, "<Down><Enter>");
+  ASSERT_TRUE(o.opened);
+  EXPECT_EQ(lines(o.buffer), (std::vector<std::string>{"12-12-2026    Kept", "body"}));
+  EXPECT_FALSE(t.sawText("Cannot read EDITNOTE.001"));
 }
 
 TEST(PlanOpening, FilesThatCannotBeRead) {
