@@ -173,6 +173,8 @@ void KeyDecoder::process(bool settle) {
 }
 
 void KeyDecoder::pushChar(uint8_t ch, uint8_t mods, bool pasted) {
+  // Ctrl-@ (NUL) is no key here, whichever form it came in (a raw 0 byte is dropped too).
+  if (ch == 0) return;
   keys_.push_back(Key{ch, usScanCodeFor(ch), mods, pasted});
 }
 

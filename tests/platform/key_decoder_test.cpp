@@ -244,6 +244,9 @@ TEST(KeyDecoder, UnknownAndBrokenSequencesLeaveNoTrace) {
   // Stray UTF-8 bytes, a broken sequence, an unmappable character (CJK), Ctrl-@.
   EXPECT_EQ(describe(decodeAll(std::string("\x80\xff" "\xc3(" "\xe4\xb8\xad" "\x00" "b", 10))),
             describe({chr('(', 10), chr('b', 48)}));
+  // Ctrl-@ reported by its code (CSI-u, and xterm's CSI 27;5;64~) is no key either: the
+  // fuzzer found it coming out as a key with neither a character nor a scan code.
+  EXPECT_EQ(describe(decodeAll("\x1b[64;5u" "\x1b[27;5;64~" "d")), describe({chr('d', 32)}));
   // A runaway parameter string is dropped, not typed.
   EXPECT_EQ(describe(decodeAll("\x1b[" + std::string(200, '1') + "~" + "c")), describe({chr('c', 46)}));
 }
