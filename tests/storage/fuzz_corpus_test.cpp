@@ -36,6 +36,7 @@ void replay(const std::string& folder, int (*entry)(const uint8_t*, size_t)) {
 
 TEST(FuzzCorpus, NotesFiles) { replay("notes", fuzzNotesFile); }
 TEST(FuzzCorpus, ParameterFiles) { replay("params", fuzzParameterFile); }
+TEST(FuzzCorpus, KeyDecoder) { replay("keys", fuzzKeyDecoder); }
 
 }  // namespace
 }  // namespace orvex::test

@@ -16,4 +16,8 @@ int fuzzNotesFile(const uint8_t* data, size_t size);
 // A parameter file read by the start-up reader.
 int fuzzParameterFile(const uint8_t* data, size_t size);
 
+// Terminal input for the key decoder: a delay and mouse setting, then pieces of bytes fed
+// at times apart; aborts when a key without a code comes out or input stays held at the end.
+int fuzzKeyDecoder(const uint8_t* data, size_t size);
+
 }  // namespace orvex::test
