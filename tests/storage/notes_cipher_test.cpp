@@ -4,33 +4,17 @@
 
 #include "state/run.h"
 #include "storage/notes_file.h"
+#include "storage/notes_fixture.h"
 
 namespace orvex {
 namespace {
-
-// The transform as the format defines it, written out independently of the code under test.
-std::string encipherByHand(const std::string& text, int key) {
-  std::string out;
-  for (unsigned char c : text) {
-    key += 2;
-    if (key > 255) key = 1;
-    out += static_cast<char>(c ^ key);
-  }
-  return out;
-}
-
-int keyByHand(const std::string& name) {
-  int sum = 0;
-  for (unsigned char c : name) sum += c;
-  return sum % 255 == 0 ? 1 : sum % 255;
-}
 
 TEST(NotesCipherKey, FollowsTheTeacherName) {
   EXPECT_EQ(teacherKeyFor(""), 1);
   EXPECT_EQ(teacherKeyFor("UUU"), 1);  // 3 x 85 = 255
   EXPECT_EQ(teacherKeyFor(std::string(2, '\xff')), 255 % 255 + 1);  // 510 mod 255 = 0
   EXPECT_EQ(teacherKeyFor("A"), 65);
-  EXPECT_EQ(teacherKeyFor("Ms Smith"), keyByHand("Ms Smith"));
+  EXPECT_EQ(teacherKeyFor("Ms Smith"), test::notesFixture::teacherKey("Ms Smith"));
   EXPECT_TRUE(cipherOnFor(""));
   EXPECT_TRUE(cipherOnFor("Ms Smith"));
   EXPECT_FALSE(cipherOnFor(std::string(26, '_')));
@@ -45,7 +29,7 @@ TEST(NotesCipherRunningKey, XorsWithARisingKeyThatWrapsToOne) {
   std::string all;
   for (int c = 0; c < 256; ++c) all += static_cast<char>(c);
   for (int key : {1, 2, 100, 253, 254}) {
-    EXPECT_EQ(runningKeyCipher(all, key), encipherByHand(all, key));
+    EXPECT_EQ(runningKeyCipher(all, key), test::notesFixture::encipher(all, key));
     EXPECT_EQ(runningKeyCipher(runningKeyCipher(all, key), key), all) << key;
   }
 }
@@ -93,7 +77,7 @@ TEST(NotesCipherEntry, CurrentFormRoundTripAndMark) {
   auto lines = entryLines(58, {"Class: MATH7     Student: Ann Lee", "Teacher: Ms Smith", "", "",
                                "12-12-2026    9:00am", "Same text", "Same text"});
   auto stored = storeAndReadBack(lines, 58, cipher);
-  EXPECT_EQ(stored[1], encipherByHand(lines[1], cipher.teacherKey) + "\xdb\xdb\xdb");
+  EXPECT_EQ(stored[1], test::notesFixture::encipher(lines[1], cipher.teacherKey) + "\xdb\xdb\xdb");
   EXPECT_EQ(stored[6], stored[7]);  // the key restarts on every line
   EXPECT_EQ(stored[3], "");
   const DecipherOutcome out = recogniseAndDecipher(stored, 58, cipher);

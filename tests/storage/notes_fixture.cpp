@@ -20,15 +20,15 @@ std::string directory(const std::vector<std::string>& names, int pages) {
   return bytes;
 }
 
-namespace {
-
-int keyOf(const std::string& teacher) {
+// The key and the running cipher as the format defines them, written out here independently
+// of the code under test.
+int teacherKey(const std::string& teacher) {
   int sum = 0;
   for (unsigned char c : teacher) sum += c;
   return sum % 255 == 0 ? 1 : sum % 255;
 }
 
-std::string running(const std::string& text, int key) {
+std::string encipher(const std::string& text, int key) {
   std::string out;
   for (unsigned char c : text) {
     key += 2;
@@ -37,6 +37,8 @@ std::string running(const std::string& text, int key) {
   }
   return out;
 }
+
+namespace {
 
 std::string lineRecord(std::string text) {
   text.resize(66, ' ');
@@ -51,11 +53,11 @@ std::string block(int pages, const std::vector<std::string>& lines, const std::s
   for (int n = 1; n <= pages * 58; ++n) {
     std::string line = static_cast<size_t>(n) <= lines.size() ? lines[static_cast<size_t>(n - 1)] : "";
     if (on && n == 1) {
-      line = running(line.substr(0, 63), keyOf(teacher)) + "\xdb\xdb\xdb";
+      line = encipher(line.substr(0, 63), teacherKey(teacher)) + "\xdb\xdb\xdb";
     } else if (on) {
       // A line whose last enciphered byte would be a blank gets one more blank first.
-      std::string enciphered = running(line, keyOf(teacher));
-      if (!enciphered.empty() && enciphered.back() == ' ' && line.size() < 66) enciphered = running(line + " ", keyOf(teacher));
+      std::string enciphered = encipher(line, teacherKey(teacher));
+      if (!enciphered.empty() && enciphered.back() == ' ' && line.size() < 66) enciphered = encipher(line + " ", teacherKey(teacher));
       line = enciphered;
     }
     bytes += lineRecord(line);

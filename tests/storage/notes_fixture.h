@@ -16,6 +16,9 @@ namespace orvex::test {
 namespace notesFixture {
 // A 24-byte directory record.
 std::string record(const std::string& text);
+// The teacher key and the running cipher, written out independently of the code under test.
+int teacherKey(const std::string& teacher);
+std::string encipher(const std::string& text, int key);
 // The 3864-byte directory: names[0] is record 1; record 161 holds pages.
 std::string directory(const std::vector<std::string>& names, int pages);
 // One entry block of pages * 58 records: lines[0] is line 1. With a teacher (anything but
