@@ -28,6 +28,7 @@ const std::string& Renderer::frame(const VideoBuffer& screen,
                                    const TerminalCaps& caps, int beeps) {
   out_.clear();
   bool full = !valid_ || caps != caps_ || screen.rows() != screenRows_;
+  bool scrolled = !scrolls.empty();
   if (full) {
     layout(screen, caps);
   } else {
@@ -36,11 +37,15 @@ const std::string& Renderer::frame(const VideoBuffer& screen,
       for (size_t i = 0; i < cells_.size(); ++i)
         if (cells_[i].attr & 0x80) known_[i] = 0;
     }
-    for (const ScrollRecord& s : scrolls) applyScroll(s);
+    if (scrolls.size() == 1 && !scrollPays(screen, scrolls.front())) {
+      scrolled = false;
+    } else {
+      for (const ScrollRecord& s : scrolls) applyScroll(s);
+    }
   }
   blink_ = screen.blink();
   saved_ = false;
-  if (!full && scrolls.empty()) drawAtTerminalCursor(screen);
+  if (!full && !scrolled) drawAtTerminalCursor(screen);
   for (int r = 1; r <= shownRows_; ++r) drawRow(screen, r);
   if (saved_ && out_.size() == savedAt_) {
     // Nothing was drawn after the save: it is not needed.
@@ -78,6 +83,38 @@ void Renderer::layout(const VideoBuffer& screen, const TerminalCaps& caps) {
     out_ += "\x1b[0m";
     termRow_ = 0;  // after the last column the position depends on the terminal
   }
+}
+
+// Whether sending `s` as a terminal scroll costs less than redrawing the cells of its region
+// that differ. A scroll of rows that all look alike (the blank rows under the end of a
+// document) changes nothing on the terminal and is never worth sending. Only judged when the
+// frame has this one scroll, so that `screen` is what the region must show after it.
+bool Renderer::scrollPays(const VideoBuffer& screen, const ScrollRecord& s) const {
+  int n = std::abs(s.lines);
+  int height = s.bottom - s.top + 1;
+  if (n == 0 || n >= height || s.top < 1 || s.bottom > shownRows_) return true;
+  // Setting the region, moving, scrolling and resetting the region: about 15 bytes.
+  constexpr long kScrollBytes = 15;
+  long without = 0;
+  long with = 0;
+  for (int r = s.top; r <= s.bottom; ++r) {
+    // The row the terminal shows at r after the scroll, or 0 where a row comes free.
+    int from = s.lines > 0 ? r + n : r - n;
+    bool freed = from < s.top || from > s.bottom;
+    for (int c = 1; c <= shownColumns_; ++c) {
+      const Cell& want = screen.at(r, c);
+      size_t here = index(r, c);
+      if (!known_[here] || !(cells_[here] == want)) ++without;
+      if (freed) {
+        ++with;
+      } else {
+        size_t there = index(from, c);
+        if (!known_[there] || !(cells_[there] == want)) ++with;
+      }
+    }
+    if (with + kScrollBytes < without - (s.bottom - r) * shownColumns_) return true;
+  }
+  return with + kScrollBytes < without;
 }
 
 // Scrolls the rows on the terminal as the program scrolled them in the buffer, so that only

@@ -49,6 +49,7 @@ class Renderer {
   enum class Shape { Unknown, Underline, Half, Block };
 
   void layout(const VideoBuffer& screen, const TerminalCaps& caps);
+  bool scrollPays(const VideoBuffer& screen, const ScrollRecord& scroll) const;
   void applyScroll(const ScrollRecord& scroll);
   bool changed(const VideoBuffer& screen, int row, int col) const;
   int drawRun(const VideoBuffer& screen, int row, int col);

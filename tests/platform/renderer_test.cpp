@@ -209,6 +209,42 @@ TEST(RendererVterm, ScrollOfAFullWidthRegionIsSentAsATerminalScroll) {
   expectShows(term, s, 25, 80);
 }
 
+// Enter at the end of a document inserts a line above rows that all look alike (the
+// window's border and blanks): the terminal already shows the result, so no scroll is sent.
+TEST(RendererVterm, ScrollOfRowsThatLookAlikeSendsNothing) {
+  VideoBuffer s(25);
+  for (int row = 3; row <= 24; ++row) {
+    s.writeText(row, 7, std::string(1, '\xBA'), 0x1E);
+    s.writeText(row, 8, std::string(66, ' '), 0x1E);
+    s.writeText(row, 74, std::string(1, '\xBA'), 0x1E);
+  }
+  s.writeText(3, 8, "the last line of the document", 0x1E);
+  Renderer r;
+  test::VtermScreen term(25, 80);
+  term.write(r.frame(s, s.takeScrolls(), k80x25));
+  s.scrollDown(4, 1, 24, 80, 1);
+  s.writeText(4, 1, std::string(80, ' '), 0x07);
+  s.writeText(4, 7, std::string(1, '\xBA'), 0x1E);
+  s.writeText(4, 8, std::string(66, ' '), 0x1E);
+  s.writeText(4, 74, std::string(1, '\xBA'), 0x1E);
+  s.locate(4, 8);
+  std::string bytes = r.frame(s, s.takeScrolls(), k80x25);
+  EXPECT_EQ(bytes.find('r'), std::string::npos) << bytes;
+  EXPECT_LT(bytes.size(), 12u) << bytes;  // the cursor move only
+  term.write(bytes);
+  expectShows(term, s, 25, 80);
+  // A region whose rows differ still goes out as a scroll.
+  for (int row = 4; row <= 24; ++row)
+    s.writeText(row, 8, std::string(60, static_cast<char>('a' + row)), 0x1E);
+  term.write(r.frame(s, s.takeScrolls(), k80x25));
+  s.scrollDown(4, 1, 24, 80, 1);
+  s.writeText(4, 8, std::string(66, ' '), 0x1E);
+  bytes = r.frame(s, s.takeScrolls(), k80x25);
+  EXPECT_NE(bytes.find("\x1b[4;24r"), std::string::npos) << bytes;
+  term.write(bytes);
+  expectShows(term, s, 25, 80);
+}
+
 TEST(RendererVterm, CursorPositionVisibilityAndShape) {
   VideoBuffer s(25);
   s.locate(12, 34);
