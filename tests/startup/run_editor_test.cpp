@@ -146,5 +146,25 @@ TEST(RunEditorPlans, HostRunOfTheLessonPlanner) {
             "BIO10.002     Tissues\r\nTeacher: Ms Lee                         Created: 03-04-2026\r\n\r\n");
 }
 
+// An alert closed with Ctrl-D leaves 4 in the host's word; that is no request to open the
+// editor again. Saved, a printout that cannot start, then quit: the run ends with word 4.
+TEST(RunEditorPlans, AlertClosedWithCtrlDDoesNotReopenTheEditor) {
+  PlanRun t(true);
+  HostParameters p;
+  p.integers[field::kDocumentKind] = 4;
+  p.texts[5] = "C:";           // dataDrive
+  p.texts[6] = "C:\\";         // dataFolder
+  p.texts[8] = "BIO10";        // className
+  t.write("ORVEX.DAT", p.bytes());
+  t.write("BIO10.001", "BIO10.001     Cells\r\nTeacher: Ms Lee\r\n");
+  t.keys("<Down><Enter><A-s><A-f>Q:\\X.RPT<Enter><A-p><Enter><C-d><Esc><A-q>y");
+  RunOptions options;
+  options.consoleLine = [](const std::string&) {};
+  runProgram(t.run, normaliseCommandLine("\xEA"), options);
+  EXPECT_TRUE(t.sawText("CANNOT PRINT TO: Q:\\X.RPT"));
+  EXPECT_EQ(t.fake.keyboard.remaining(), 0u);
+  EXPECT_EQ(t.read("ORVEX.DAT"), std::string("\x04\0", 2));
+}
+
 }  // namespace
 }  // namespace orvex::test
