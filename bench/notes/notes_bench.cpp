@@ -64,7 +64,6 @@ struct Rig {
 // One open + read + change + save of the rig's entry; false if anything failed.
 bool openAndSave(Rig& rig) {
   Run& run = rig.run;
-  run.resultState = 0;
   NotesSession s = makeNotesSession(run.settings, 1, 0);
   EditBuffer buffer;
   openNotesFile(run, s);

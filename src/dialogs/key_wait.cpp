@@ -25,7 +25,7 @@ int twoDigits(const std::string& text, size_t at) {
 }
 
 // One look at the mouse. Returns true with a key in result when the mouse made one.
-bool mouseKey(Run& run, int mouseMode, bool& referenceSet, int& refRow, int& refCol,
+bool mouseKey(Run& run, MouseMode mouseMode, bool& referenceSet, int& refRow, int& refCol,
               KeyResult& result) {
   MouseState now = run.keyboard().mouse();
   if (!referenceSet) {
@@ -44,15 +44,15 @@ bool mouseKey(Run& run, int mouseMode, bool& referenceSet, int& refRow, int& ref
     reportedLeft = now.left;
     reportedRight = now.right;
   }
-  bool buttonsAct = mouseMode == 2 || mouseMode == 3 || mouseMode == 5;
+  bool buttonsAct = mouseMode != MouseMode::None;
   if (buttonsAct && (reportedLeft || reportedRight)) {
     result.key = reportedLeft ? 13 : 27;
     return true;
   }
-  if (mouseMode == 2) {
+  if (mouseMode == MouseMode::List) {
     if (refRow - now.row >= kRowsPerStep) result.ext = 72;
     else if (now.row - refRow >= kRowsPerStep) result.ext = 80;
-  } else if (mouseMode == 3) {
+  } else if (mouseMode == MouseMode::YesNo) {
     if (now.col - refCol >= kColumnsPerStep) result.ext = 77;
     else if (refCol - now.col >= kColumnsPerStep) result.ext = 75;
   }
@@ -89,10 +89,10 @@ void updateClock(Run& run) {
 
 void flushKeys(Run& run) { run.keyboard().discard(); }
 
-KeyResult waitKey(Run& run, bool upper, int mouseMode) {
+KeyResult waitKey(Run& run, bool upper, MouseMode mouseMode) {
   Keyboard& keyboard = run.keyboard();
   flushKeys(run);
-  bool useMouse = run.settings.mouseEnabled == 1 && mouseMode > 0 && keyboard.mousePresent();
+  bool useMouse = run.settings.mouseEnabled == 1 && mouseMode != MouseMode::None && keyboard.mousePresent();
   bool referenceSet = false;
   int refRow = 0, refCol = 0;
   for (;;) {

@@ -5,12 +5,14 @@
 
 namespace orvex {
 
-namespace mouseMode {
-constexpr int kNone = 0;
-constexpr int kList = 2;    // Up/Down by movement, left = Enter, right = Esc
-constexpr int kYesNo = 3;   // Left/Right by movement
-constexpr int kButtons = 5; // buttons only
-}  // namespace mouseMode
+// What the mouse does while a key is awaited; in every mode but None a left click is Enter
+// and a right click Esc.
+enum class MouseMode {
+  None,
+  List,     // Up/Down by movement
+  YesNo,    // Left/Right by movement
+  Buttons,  // buttons only
+};
 
 // ext: scan code of an extended key; key: character code of an ordinary key. Exactly one is
 // nonzero. mods: the shift state of the key (for Shift-arrows).
@@ -22,7 +24,7 @@ struct KeyResult {
 
 // Discards waiting keys, then waits for a key (or a mouse event made a key). upper turns an
 // ordinary key into upper case.
-KeyResult waitKey(Run& run, bool upper, int mouseMode);
+KeyResult waitKey(Run& run, bool upper, MouseMode mouseMode);
 void flushKeys(Run& run);
 // Redraws the clock at row 1, columns 69-78 when the minute changed or clockRedraw is set.
 void updateClock(Run& run);

@@ -9,8 +9,7 @@ namespace orvex {
 
 namespace {
 
-constexpr int kDeleteRequest = 32;  // Alt-D, and the result word that reports it
-constexpr int kDeleteListWidth = 68;
+constexpr int kAltD = 32;
 const std::string kMoreAbove = "\x18 More \x18";
 const std::string kMoreBelow = "\x19 More \x19";
 const std::string kPlainFrame(8, '\xcd');
@@ -19,10 +18,10 @@ const std::string kPlainFrame(8, '\xcd');
 // (hl = top + S - F at every moment).
 class Picker {
  public:
-  Picker(Run& run, int n, int top, int left, int bottom, int width, int fg, int bg, int barFg,
-         int barBg)
-      : run_(run), n_(n), top_(top), left_(left), bottom_(bottom), width_(width),
-        visible_(bottom - top + 1), fg_(fg), bg_(bg), barFg_(barFg), barBg_(barBg) {}
+  Picker(Run& run, const std::vector<std::string>& items, const ListWindow& w)
+      : run_(run), items_(items), n_(static_cast<int>(items.size())), top_(w.top), left_(w.left),
+        bottom_(w.bottom), width_(w.width), visible_(w.bottom - w.top + 1), fg_(w.fg), bg_(w.bg),
+        barFg_(w.barFg), barBg_(w.barBg) {}
 
   int selected() const { return selected_; }
 
@@ -34,8 +33,7 @@ class Picker {
     for (int r = top_; r <= bottom_; ++r) {
       int item = first_ + (r - top_);
       std::string text;
-      if (item <= n_ && item < static_cast<int>(run_.sharedTexts.size()))
-        text = run_.sharedTexts[static_cast<size_t>(item)].substr(0, textWidth);
+      if (item <= n_) text = items_[static_cast<size_t>(item - 1)].substr(0, textWidth);
       text.resize(textWidth, ' ');
       screen.writeText(r, left_ + 1, text, attr);
     }
@@ -105,6 +103,7 @@ class Picker {
   }
 
   Run& run_;
+  const std::vector<std::string>& items_;
   int n_, top_, left_, bottom_, width_, visible_;
   int fg_, bg_, barFg_, barBg_;
   int selected_ = 1;
@@ -114,37 +113,30 @@ class Picker {
 
 }  // namespace
 
-void pickFromList(Run& run, int n, int top, int left, int bottom, int width, int fg, int bg,
-                  int barFg, int barBg, int titleColour, const std::string& title, int& chosen,
-                  bool& cancelled) {
-  if (n < 1 || bottom < top) {  // nothing to choose from
-    cancelled = true;
-    return;
-  }
+Pick pickFromList(Run& run, const std::vector<std::string>& items, const ListWindow& window) {
+  Pick pick;
+  if (items.empty() || window.bottom < window.top) return pick;  // nothing to choose from
   VideoBuffer& screen = run.screen();
   screen.setBlink(false);
-  drawWindow(run, top, left, bottom, left + width - 1, fg, bg, titleColour, title);
-  Picker picker(run, n, top, left, bottom, width, fg, bg, barFg, barBg);
+  drawWindow(run, window.top, window.left, window.bottom, window.left + window.width - 1,
+             window.fg, window.bg, window.titleColour, window.title);
+  Picker picker(run, items, window);
   picker.draw();
 
   for (;;) {
-    KeyResult key = waitKey(run, false, mouseMode::kList);
-    if (key.key == 27) {
-      cancelled = true;
-      break;
-    }
-    bool deleteRequest =
-        key.ext == kDeleteRequest && width == kDeleteListWidth && picker.selected() > 1;
+    KeyResult key = waitKey(run, false, MouseMode::List);
+    if (key.key == 27) break;
+    const bool deleteRequest =
+        key.ext == kAltD && window.width == kDeleteListWidth && picker.selected() > 1;
     if (key.key == 13 || deleteRequest) {
-      if (deleteRequest) run.resultState = kDeleteRequest;
-      else if (run.resultState == kDeleteRequest) run.resultState = 0;  // not a stale request
       // The chosen line flashes once.
-      picker.paintBar(barBg, barFg);
+      picker.paintBar(window.barBg, window.barFg);
       run.clockService().waitTicks(2);
-      picker.paintBar(barFg, barBg);
+      picker.paintBar(window.barFg, window.barBg);
       run.clockService().waitTicks(2);
       if (deleteRequest) picker.paintBar(run.colours[14], run.colours[4]);
-      chosen = picker.selected();
+      pick.chosen = static_cast<size_t>(picker.selected() - 1);
+      pick.deleteRequested = deleteRequest;
       break;
     }
     bool moved = false;
@@ -162,6 +154,7 @@ void pickFromList(Run& run, int n, int top, int left, int bottom, int width, int
     if (moved) picker.draw();
   }
   screen.setBlink(true);
+  return pick;
 }
 
 }  // namespace orvex

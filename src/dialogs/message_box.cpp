@@ -2,18 +2,16 @@
 
 #include <algorithm>
 
-#include "dialogs/key_wait.h"
-#include "dialogs/windows.h"
 #include "platform/line_input.h"
 
 namespace orvex {
 
 namespace {
 
-constexpr int kMessageSlot = 3;
-constexpr int kLineCount = 5;
+constexpr size_t kLineCount = 5;
 // The widest line a centred box can hold with its frame and shadow inside 80 columns.
 constexpr size_t kLongestLine = 70;
+const std::string kYesNoWords = "  Yes  No";
 
 // Rows of the screen in force: the setting, unless it does not fit the screen.
 int screenRowsOf(Run& run) {
@@ -22,86 +20,74 @@ int screenRowsOf(Run& run) {
   return rows;
 }
 
-void computeCentredGeometry(Run& run, BoxGeometry& geometry) {
-  auto& lines = run.messageLines;
+// The first five lines, each cut to what a box can hold.
+std::vector<std::string> boxLines(const std::vector<std::string>& lines) {
+  std::vector<std::string> shown(lines.begin(), lines.begin() + std::min(lines.size(), kLineCount));
+  for (std::string& line : shown)
+    if (line.size() > kLongestLine) line.resize(kLongestLine);
+  return shown;
+}
+
+BoxGeometry centredGeometry(Run& run, const std::vector<std::string>& lines) {
   size_t maxLen = 0;
   int moreLines = 0;
-  for (int i = 1; i <= kLineCount; ++i) {
+  for (size_t i = 0; i < lines.size(); ++i) {
     maxLen = std::max(maxLen, lines[i].size());
-    if (i >= 2 && !lines[i].empty()) ++moreLines;
+    if (i >= 1 && !lines[i].empty()) ++moreLines;
   }
-  int longest = static_cast<int>(maxLen);
+  const int longest = static_cast<int>(maxLen);
+  BoxGeometry geometry;
   geometry.top = screenRowsOf(run) / 2 - 2;
   geometry.left = 37 - longest / 2;
   geometry.width = longest + 4;
   geometry.bottom = geometry.top + 4 + 2 * moreLines;
+  return geometry;
+}
+
+// The frame, title and shadow of a box; the screen colours become the box's.
+void drawBox(Run& run, const BoxGeometry& geometry, int fg, int bg, const std::string& title) {
+  const ColourScheme& colours = run.colours;
+  run.screen().setColours(fg, bg);
+  // The bright form of a dark colour; black and the light colours keep their own.
+  const int titleColour = (fg < colours[8] && fg != colours[0]) ? fg + 8 : fg;
+  drawWindow(run, geometry.top + 1, geometry.left + 1, geometry.bottom - 1,
+             geometry.left + geometry.width + 1, fg, bg, titleColour, title);
+}
+
+// A centred box holding lines (already cut), drawn in fg on bg.
+OpenBox showCentredBox(Run& run, const std::vector<std::string>& lines, int fg, int bg,
+                       const std::string& title) {
+  OpenBox box{BoxScope(run), centredGeometry(run, lines)};
+  drawBox(run, box.geometry, fg, bg, title);
+  VideoBuffer& screen = run.screen();
+  for (size_t i = 0; i < lines.size() && !lines[i].empty(); ++i) {
+    screen.locate(box.geometry.top + 2 * static_cast<int>(i + 1),
+                  40 - static_cast<int>(lines[i].size()) / 2);
+    screen.print(lines[i], true);
+  }
+  return box;
 }
 
 }  // namespace
 
-void showMessageBox(Run& run, int fg, int bg, int mode, BoxGeometry& geometry,
-                    const std::string& title) {
-  VideoBuffer& screen = run.screen();
-  const ColourScheme& colours = run.colours;
-  if (run.boxPending) {
-    restoreScreen(run, kMessageSlot);
-    run.boxPending = false;
-  }
-  saveScreen(run, kMessageSlot);
-
-  bool alert = mode == boxMode::kAlert;
-  bool centred = mode >= boxMode::kAlert;
-  if (alert) {
-    fg = colours[14];
-    bg = colours[4];
-  }
-  if (centred) {
-    for (int i = 1; i <= kLineCount; ++i)
-      if (run.messageLines[i].size() > kLongestLine) run.messageLines[i].resize(kLongestLine);
-    computeCentredGeometry(run, geometry);
-  }
-
-  screen.setColours(fg, bg);
-  // The bright form of a dark colour; black and the light colours keep their own.
-  int titleColour = (fg < colours[8] && fg != colours[0]) ? fg + 8 : fg;
-  drawWindow(run, geometry.top + 1, geometry.left + 1, geometry.bottom - 1,
-             geometry.left + geometry.width + 1, fg, bg, titleColour, title);
-
-  if (centred) {
-    for (int i = 1; i <= kLineCount; ++i) {
-      std::string& line = run.messageLines[i];
-      if (line.empty()) break;
-      screen.locate(geometry.top + 2 * i, 40 - static_cast<int>(line.size()) / 2);
-      screen.print(line, true);
-      line.clear();
-    }
-    // Lines left after a gap are never shown; they must not turn up in a later box.
-    for (int i = 1; i <= kLineCount; ++i) run.messageLines[i].clear();
-  }
-
-  if (alert) {
-    KeyResult key = waitKey(run, false, mouseMode::kButtons);
-    run.resultState = static_cast<int16_t>(key.key);
-    restoreScreen(run, kMessageSlot);
-    run.boxPending = false;
-    screen.setColours(colours[7], colours[1]);
-  } else {
-    run.boxPending = true;
-  }
-
-  run.colours.dialogFg = colours[0];
-  run.colours.dialogBg = colours[3];
+OpenBox showMessageBox(Run& run, const std::vector<std::string>& lines, const BoxStyle& style) {
+  return showCentredBox(run, boxLines(lines), style.fg, style.bg, style.title);
 }
 
-void showAlert(Run& run, std::initializer_list<std::string> lines) {
-  for (int i = 1; i <= kLineCount; ++i) run.messageLines[i].clear();
-  int i = 1;
-  for (const std::string& line : lines) {
-    if (i > kLineCount) break;
-    run.messageLines[i++] = line;
-  }
-  BoxGeometry geometry;
-  showMessageBox(run, run.colours[14], run.colours[4], boxMode::kAlert, geometry, "");
+OpenBox showFrameBox(Run& run, const BoxGeometry& geometry, const BoxStyle& style) {
+  OpenBox box{BoxScope(run), geometry};
+  drawBox(run, geometry, style.fg, style.bg, style.title);
+  return box;
+}
+
+KeyResult showAlert(Run& run, const std::vector<std::string>& lines) {
+  const ColourScheme& colours = run.colours;
+  OpenBox box = showCentredBox(run, boxLines(lines), colours[14], colours[4], "");
+  const KeyResult key = waitKey(run, false, MouseMode::Buttons);
+  run.resultState = static_cast<int16_t>(key.key);
+  box.close();
+  run.screen().setColours(colours[7], colours[1]);
+  return key;
 }
 
 void drawYesNoBar(Run& run, bool answer, int row, int col, int bg, int hiBg) {
@@ -117,25 +103,25 @@ void drawYesNoBar(Run& run, bool answer, int row, int col, int bg, int hiBg) {
   screen.paintAttributes(row, c + 6, row, c + 9, answer ? other : chosen);
 }
 
-void askYesNo(Run& run, bool& answer, int& key, int bg, int doneBg, int mouseMode) {
+Answer askYesNo(Run& run, Answer initial) {
   VideoBuffer& screen = run.screen();
-  bool entryAnswer = answer;
-  int row = screen.cursorRow();
-  int col = screen.cursorColumn();
+  const int bg = run.colours[3];
+  const int doneBg = run.colours.alertColour;
+  bool answer = initial == Answer::Yes;
+  const int row = screen.cursorRow();
+  const int col = screen.cursorColumn();
   screen.print("  yes  no ", false);
   drawYesNoBar(run, answer, row, col, bg, 0);
   for (;;) {
-    KeyResult k = waitKey(run, true, mouseMode);
-    key = k.key;
+    const KeyResult k = waitKey(run, true, MouseMode::YesNo);
     if (k.key == 'Y' || k.key == 'N' || k.key == 13) {
       if (k.key != 13) answer = k.key == 'Y';
       drawYesNoBar(run, answer, row, col, bg, doneBg);
-      return;
+      return answer ? Answer::Yes : Answer::No;
     }
     if (k.key == 27) {
-      answer = entryAnswer;
-      drawYesNoBar(run, answer, row, col, bg, 0);
-      return;
+      drawYesNoBar(run, initial == Answer::Yes, row, col, bg, 0);
+      return Answer::Cancel;
     }
     if (k.ext == 75 || k.ext == 77) {
       answer = !answer;
@@ -144,18 +130,41 @@ void askYesNo(Run& run, bool& answer, int& key, int bg, int doneBg, int mouseMod
   }
 }
 
-void inputField(Run& run, int charMask, uint8_t attr, std::string& text, int& length,
-                int& exitKey, int width) {
-  text.assign(static_cast<size_t>(std::max(width, 0)), ' ');
-  length = 0;
-  LineInputOptions options;
-  options.fill = '\xf9';
-  options.extendedKeysEnd = false;
-  options.rejectBeep = true;
-  options.fullBeep = false;
-  lineInput(run.screen(), run.keyboard(), options, text, length, charMask, false, attr, exitKey);
-  run.screen().setCursorVisible(false);
-  text.resize(static_cast<size_t>(length));
+Answer askYesNo(Run& run, const std::vector<std::string>& lines, Answer initial,
+                const std::string& title) {
+  const std::vector<std::string> shown = boxLines(lines);
+  OpenBox box = showCentredBox(run, shown, run.colours.dialogFg, run.colours.dialogBg, title);
+  for (size_t i = 0; i < shown.size() && !shown[i].empty(); ++i) {
+    const size_t at = shown[i].find(kYesNoWords);
+    if (at == std::string::npos) continue;
+    run.screen().locate(box.geometry.top + 2 * static_cast<int>(i + 1),
+                        40 - static_cast<int>(shown[i].size()) / 2 + static_cast<int>(at));
+    return askYesNo(run, initial);
+  }
+  return Answer::Cancel;  // no place for the bar: nothing can be answered
+}
+
+std::optional<std::string> inputField(Run& run, const FieldOptions& options) {
+  VideoBuffer& screen = run.screen();
+  const int row = screen.cursorRow();
+  const int col = screen.cursorColumn();
+  LineInputOptions lineOptions;
+  lineOptions.fill = '\xf9';
+  lineOptions.extendedKeysEnd = false;
+  lineOptions.rejectBeep = true;
+  lineOptions.fullBeep = false;
+  for (;;) {
+    std::string text(static_cast<size_t>(std::max(options.width, 0)), ' ');
+    int length = 0;
+    int exitKey = 0;
+    screen.locate(row, col);
+    lineInput(screen, run.keyboard(), lineOptions, text, length, options.charMask, false,
+              options.attr, exitKey);
+    screen.setCursorVisible(false);
+    text.resize(static_cast<size_t>(length));
+    if (exitKey != 27) return text;
+    if (text.empty()) return std::nullopt;
+  }
 }
 
 std::string numberText(int32_t n) { return std::to_string(n); }

@@ -107,4 +107,26 @@ void drawScreenFrame(Run& run, int style, int fg) {
   screen.setColours(colours[7], colours[1]);
 }
 
+namespace {
+constexpr int kBoxSlot = 3;
+}  // namespace
+
+BoxScope::BoxScope(Run& run) : run_(&run) {
+  if (run.openBox) restoreScreen(run, kBoxSlot);
+  saveScreen(run, kBoxSlot);
+  run.openBox = this;
+}
+
+BoxScope::BoxScope(BoxScope&& other) noexcept : run_(other.run_) {
+  if (run_->openBox == &other) run_->openBox = this;
+}
+
+bool BoxScope::isOpen() const { return run_->openBox == this; }
+
+void BoxScope::close() {
+  if (!isOpen()) return;
+  restoreScreen(*run_, kBoxSlot);
+  run_->openBox = nullptr;
+}
+
 }  // namespace orvex

@@ -23,4 +23,24 @@ void drawWindow(Run& run, int top, int left, int bottom, int right, int fg, int 
 // The double-line frame of the main screen, styles 1-4, in attribute(fg, blue).
 void drawScreenFrame(Run& run, int style, int fg);
 
+// A box over the screen: the cells it covers are kept in screen slot 3 from the moment it is
+// made and put back when it closes, by close() or at the end of the object, whichever comes
+// first. One box shows at a time: making a box while another is open takes the other away
+// first, and the other's close then changes nothing. Moving the object moves the ownership.
+class BoxScope {
+ public:
+  explicit BoxScope(Run& run);
+  ~BoxScope() { close(); }
+  BoxScope(BoxScope&& other) noexcept;
+  BoxScope& operator=(BoxScope&&) = delete;
+  BoxScope(const BoxScope&) = delete;
+  BoxScope& operator=(const BoxScope&) = delete;
+
+  void close();
+  bool isOpen() const;
+
+ private:
+  Run* run_;
+};
+
 }  // namespace orvex

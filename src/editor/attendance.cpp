@@ -15,12 +15,11 @@ void showAttendance(Editor& editor) {
   if (editor.documentKind != documentKind::kStudentNotes) return;
   Run& run = editor.run;
   editor.hideCursor();
-  run.messageLines[1] = attendanceLine(run.settings);
-  BoxGeometry box;
-  showMessageBox(run, run.colours[0], run.colours[3], boxMode::kStays, box, run.settings.studentName);
-  waitKey(run, false, mouseMode::kButtons);
-  restoreScreen(run, 3);
-  run.boxPending = false;
+  {
+    OpenBox box = showMessageBox(run, {attendanceLine(run.settings)},
+                                 {run.colours[0], run.colours[3], run.settings.studentName});
+    waitKey(run, false, MouseMode::Buttons);
+  }
   editor.placeCursor();
 }
 

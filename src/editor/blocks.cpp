@@ -48,17 +48,9 @@ void Editor::unmarkBlock() {
 
 void Editor::deleteBlock() {
   hideCursor();
-  run.messageLines[1] = "DELETE marked block?  Yes  No   (No UNDO)";
-  BoxGeometry box;
-  showMessageBox(run, run.colours.dialogFg, run.colours.dialogBg, boxMode::kStays, box,
-                 texts::kBoxTitle);
-  run.screen().locate(screenRows() / 2, 40);
-  bool yes = true;
-  int key = 0;
-  askYesNo(run, yes, key, run.colours[3], run.colours.alertColour, 3);
-  restoreScreen(run, 3);
-  run.boxPending = false;
-  if (key == 27 || !yes) return;
+  const Answer answer =
+      askYesNo(run, {"DELETE marked block?  Yes  No   (No UNDO)"}, Answer::Yes, texts::kBoxTitle);
+  if (answer != Answer::Yes) return;
   buffer.deleteLines(buffer.blockStart, buffer.blockEnd);
   buffer.blockMarked = false;
   buffer.blockStart = buffer.blockEnd = 0;

@@ -56,14 +56,14 @@ std::optional<KeyResult> Editor::showHelp() {
   VideoBuffer& screen = run.screen();
   for (;;) {
     hideCursor();
-    BoxGeometry box;
-    box.top = screenRows() == 25 ? 8 : 19;
-    box.left = 13;
-    box.width = 54;
-    box.bottom = box.top + (notes ? 12 : 13);
-    showMessageBox(run, run.colours[13], run.colours[0], boxMode::kFrameOnly, box, title);
+    BoxGeometry frame;
+    frame.top = screenRows() == 25 ? 8 : 19;
+    frame.left = 13;
+    frame.width = 54;
+    frame.bottom = frame.top + (notes ? 12 : 13);
+    OpenBox box = showFrameBox(run, frame, {run.colours[13], run.colours[0], title});
     const uint8_t attr = makeAttribute(run.colours[13], run.colours[0]);
-    const int top = box.top;
+    const int top = frame.top;
     screen.writeText(top + 2, 16, "Ctrl-Home: Top of doc't.  Ctrl-End: End of doc't.", attr);
     screen.writeText(top + 3, 18, "Home/F7: Start of line.   End/F8: End of line.  ", attr);
     screen.writeText(top + 4, 16, "PgUp/PgDn: Page up/down.     Alt-K: Dial a number.", attr);
@@ -83,9 +83,8 @@ std::optional<KeyResult> Editor::showHelp() {
     screen.writeText(top + 10, 29, "Alt-F: Print to file.", attr);
     if (!notes) screen.writeText(top + 11, 20, "Alt-O: Override edit-lock on lines 1 & 2.", attr);
 
-    KeyResult key = waitKey(run, false, mouseMode::kButtons);
-    restoreScreen(run, 3);
-    run.boxPending = false;
+    KeyResult key = waitKey(run, false, MouseMode::Buttons);
+    box.close();
     if (key.ext == 0 && key.key == 27) return std::nullopt;
     if (key.ext == 59) {
       if (commands.manual) commands.manual(*this);

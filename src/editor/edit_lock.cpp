@@ -17,12 +17,9 @@ void Editor::toggleEditLock() {
   }
   hideCursor();
   const bool overrideOn = run.editLockOverride;
-  run.messageLines[1] = std::string("Edit-lock override ") + (overrideOn ? "ON" : "OFF");
-  BoxGeometry box;
-  showMessageBox(run, run.colours[overrideOn ? 14 : 13], run.colours[0], boxMode::kStays, box, "");
+  OpenBox notice = showMessageBox(run, {std::string("Edit-lock override ") + (overrideOn ? "ON" : "OFF")},
+                                  {run.colours[overrideOn ? 14 : 13], run.colours[0], ""});
   run.clockService().waitTicks(18);
-  restoreScreen(run, 3);
-  run.boxPending = false;
 }
 
 }  // namespace orvex

@@ -28,6 +28,8 @@ class DocumentStore {
   virtual bool quit(Editor& editor) = 0;
   // Alt-E.
   virtual void exportCommand(Editor& editor) = 0;
+  // After the quit dialog closed the editor: whether it is to be opened again.
+  virtual bool openAgain() const { return false; }
 };
 
 // Commands that live outside the editor (printing, the dialer, the manual, attendance).
@@ -152,9 +154,13 @@ class Editor {
 // was.
 void makeOpeningAdditions(Editor& editor);
 
+// How one opening of the editor ended: for good, or to be opened again (the lesson planner or
+// document editor shows its pick list afresh).
+enum class EditorEnd { Closed, OpenAgain };
+
 // Opens the editor once for documentKind (1-3 notes, 4 lesson plan or document). Clears
 // run.resultState when it opens; may change notesAction, documentKind and resultState.
 // It ties storage, editor and output together, so it lives in src/startup/run_editor.cpp.
-void runEditor(Run& run, int16_t& notesAction, int16_t& documentKind);
+EditorEnd runEditor(Run& run, int16_t& notesAction, int16_t& documentKind);
 
 }  // namespace orvex

@@ -29,11 +29,6 @@ std::string upperCase(std::string text) {
   return text;
 }
 
-void closeBox(Run& run) {
-  restoreScreen(run, 3);
-  run.boxPending = false;
-}
-
 // Asks for another export file name in the fifth line of the box. Empty when cancelled.
 std::string askExportName(Run& run, const std::string& extension) {
   VideoBuffer& screen = run.screen();
@@ -43,13 +38,10 @@ std::string askExportName(Run& run, const std::string& extension) {
     screen.writeText(row, 6, std::string(67, ' '), boxAttr);
     screen.writeText(row, 25, "EXPORT file name:         " + extension, boxAttr);
     screen.locate(row, 43);
-    std::string text;
-    int length = 0;
-    int exitKey = 0;
-    inputField(run, 7, colourAttribute(run.colours[0], run.colours[3]), text, length, exitKey, 8);
-    text = upperCase(text.substr(0, static_cast<size_t>(length)));
-    if (exitKey == 27 && !text.empty()) continue;
-    if (exitKey == 27 || text.empty()) return "";
+    const std::optional<std::string> typed =
+        inputField(run, {7, colourAttribute(run.colours[0], run.colours[3]), 8});
+    if (!typed || typed->empty()) return "";
+    const std::string text = upperCase(*typed);
     if (!validExportName(text)) continue;
     return text + extension;
   }
@@ -62,10 +54,12 @@ bool exportLines(Run& run, const EditBuffer& buffer, int first, int last, const 
   std::string text;
   for (int n = first; n <= last; ++n) text += buffer.line(n) + "\r\n";
   text += kSeparator;
-  bool escaped = false;
-  for (;; escaped = run.resultState == 27) {
-    if (escaped) return false;
-    if (!accessDataFolder(run)) continue;
+  for (FileErrorAnswer answer = FileErrorAnswer::Retry;;) {
+    if (answer == FileErrorAnswer::GiveUp) return false;
+    if (auto failed = accessDataFolder(run)) {
+      answer = *failed;
+      continue;
+    }
     const int64_t need = static_cast<int64_t>(last - first + 1) * lineWidth + 60000;
     if (files.freeSpace(run.settings.dataDrive) < need) {
       showFileError(run, {"Not enough room to export data."});
@@ -74,13 +68,13 @@ bool exportLines(Run& run, const EditBuffer& buffer, int first, int last, const 
     int handle = -1;
     if (!filePresent(files, fileName)) {
       if (files.create(fileName, fileAttr::kNormal, handle) != dosError::kOk) {
-        showFileError(run, {"Could not create new file: " + fileName});
+        answer = showFileError(run, {"Could not create new file: " + fileName});
         continue;
       }
       files.close(handle);
     }
     if (files.open(fileName, access::kReadWrite, run.settings.shareMode, handle) != dosError::kOk) {
-      showFileError(run, {"Cannot access " + fileName});
+      answer = showFileError(run, {"Cannot access " + fileName});
       continue;
     }
     // The lines, the separator and the empty line go in one transfer. After a failure the
@@ -92,7 +86,7 @@ bool exportLines(Run& run, const EditBuffer& buffer, int first, int last, const 
     if (err == dosError::kOk) err = files.flush(handle);
     if (err != dosError::kOk) {
       files.truncate(handle, end);
-      showFileError(run, {"Cannot write " + fileName}, handle);
+      answer = showFileError(run, {"Cannot write " + fileName}, handle);
       continue;
     }
     files.close(handle);
@@ -109,31 +103,28 @@ void exportNotesCommand(Editor& editor, NotesSession& session) {
     name.erase(0, std::min(name.size(), name.find_first_not_of(' ')));
   }
   const bool block = buffer.blockMarked;
-  run.messageLines[1] = std::string("EXPORT will copy ") + (block ? "MARKED" : "the Notes") + " data on " + name;
-  run.messageLines[2] = "to an unencrypted ASCII text file named " + session.exportFileName + ".";
+  std::vector<std::string> lines{
+      std::string("EXPORT will copy ") + (block ? "MARKED" : "the Notes") + " data on " + name,
+      "to an unencrypted ASCII text file named " + session.exportFileName + "."};
   if (block) {
-    run.messageLines[3] = "  The notes on screen and in the Notes file will be not be affected ";
-    run.messageLines[4] = "by exporting the marked block of data.";
+    lines.push_back("  The notes on screen and in the Notes file will be not be affected ");
+    lines.push_back("by exporting the marked block of data.");
   } else {
-    run.messageLines[3] = "The notes on screen will be erased but will remain in the Notes file";
-    run.messageLines[4] = "(" + session.notesFileName + ") until you save the file again.";
+    lines.push_back("The notes on screen will be erased but will remain in the Notes file");
+    lines.push_back("(" + session.notesFileName + ") until you save the file again.");
   }
-  run.messageLines[5] = "Press Enter to continue, F to specify another export file, or Esc.";
-  BoxGeometry box;
-  showMessageBox(run, run.colours.dialogFg, run.colours.dialogBg, boxMode::kStays, box, "Export Notes Data");
-  const KeyResult key = waitKey(run, true, mouseMode::kButtons);
+  lines.push_back("Press Enter to continue, F to specify another export file, or Esc.");
   std::string fileName = session.exportFileName;
-  if (key.ext == 0 && key.key == 'F') {
-    fileName = askExportName(run, session.exportFileName.substr(session.exportFileName.size() - 4));
-    if (fileName.empty()) {
-      closeBox(run);
+  {
+    OpenBox box = showMessageBox(run, lines, {run.colours.dialogFg, run.colours.dialogBg, "Export Notes Data"});
+    const KeyResult key = waitKey(run, true, MouseMode::Buttons);
+    if (key.ext == 0 && key.key == 'F') {
+      fileName = askExportName(run, session.exportFileName.substr(session.exportFileName.size() - 4));
+      if (fileName.empty()) return;
+    } else if (key.ext != 0 || key.key != 13) {
       return;
     }
-  } else if (key.ext != 0 || key.key != 13) {
-    closeBox(run);
-    return;
   }
-  closeBox(run);
   const int first = block ? buffer.blockStart : 1;
   const int last = block ? buffer.blockEnd : buffer.lastLine;
   if (!exportLines(run, buffer, first, last, fileName)) return;

@@ -20,7 +20,7 @@ void Editor::runKeyLoop() {
     buffer.ensureMinimumLines();
     showStatus();
     placeCursor();
-    KeyResult key = waitKey(run, false, mouseMode::kButtons);
+    KeyResult key = waitKey(run, false, MouseMode::Buttons);
     if (handleKey(key)) {
       hideCursor();
       return;

@@ -15,14 +15,8 @@ constexpr int kSecondTicks = 18;
 constexpr int kNumberFieldWidth = 14;
 constexpr int kNumberFieldMask = 39;  // letters, digits, other printable characters, space
 
-void dismissBox(Run& run) {
-  restoreScreen(run, 3);
-  run.boxPending = false;
-}
-
-void showDialerBox(Run& run, const std::string& title) {
-  BoxGeometry box;
-  showMessageBox(run, run.colours[12], run.colours[0], boxMode::kStays, box, title);
+OpenBox showDialerBox(Run& run, const std::vector<std::string>& lines, const std::string& title) {
+  return showMessageBox(run, lines, {run.colours[12], run.colours[0], title});
 }
 
 std::string trimmedSpaces(const std::string& text) {
@@ -32,24 +26,13 @@ std::string trimmedSpaces(const std::string& text) {
   return text.substr(first, last - first + 1);
 }
 
-// The number typed into the "Auto-Dialer" box; false when cancelled with Esc on an empty field.
-bool askForNumber(Run& run, std::string& number) {
-  run.messageLines[1] = "Enter a phone number:" + std::string(15, ' ');
-  showDialerBox(run, "Auto-Dialer");
-  const uint8_t attr = colourAttribute(run.colours[12], run.colours[0]);
-  for (;;) {
-    run.screen().locate(run.settings.screenRows / 2, 44);
-    int length = 0;
-    int exitKey = 0;
-    inputField(run, kNumberFieldMask, attr, number, length, exitKey, kNumberFieldWidth);
-    if (exitKey != 27) break;
-    if (length == 0) {
-      dismissBox(run);
-      return false;
-    }
-  }
-  dismissBox(run);
-  return true;
+// The number typed into the "Auto-Dialer" box; nothing when cancelled with Esc on an empty
+// field.
+std::optional<std::string> askForNumber(Run& run) {
+  OpenBox box = showDialerBox(run, {"Enter a phone number:" + std::string(15, ' ')}, "Auto-Dialer");
+  run.screen().locate(run.settings.screenRows / 2, 44);
+  return inputField(run, {kNumberFieldMask, colourAttribute(run.colours[12], run.colours[0]),
+                          kNumberFieldWidth});
 }
 
 // Dials and hangs up; an error word for the first step that failed.
@@ -58,10 +41,11 @@ int dialAndHangUp(Run& run, const std::string& number, const std::string& method
   int err = modem.open(run.settings.dialPort, kBitsPerSecond);
   if (err != dosError::kOk) return err;
 
-  run.messageLines[1] = "Dialing " + number;
-  run.messageLines[2] = "Wait until phone rings once. Pick up handset. Press any key.";
-  run.messageLines[3] = "[If the modem isn't dialing, instead press R to Retry]";
-  showDialerBox(run, "Dial A Number");
+  OpenBox dialing = showDialerBox(run,
+                                  {"Dialing " + number,
+                                   "Wait until phone rings once. Pick up handset. Press any key.",
+                                   "[If the modem isn't dialing, instead press R to Retry]"},
+                                  "Dial A Number");
 
   const std::string command = dialString(method, number);
   for (;;) {
@@ -73,9 +57,8 @@ int dialAndHangUp(Run& run, const std::string& number, const std::string& method
     if (key.ch != 'R' && key.ch != 'r') break;
   }
 
-  dismissBox(run);
-  run.messageLines[1] = "Hanging up modem...";
-  showDialerBox(run, "");
+  dialing.close();
+  OpenBox hangingUp = showDialerBox(run, {"Hanging up modem..."}, "");
   err = modem.dropDtr();
   if (err != dosError::kOk) return err;
   run.clockService().waitTicks(kSecondTicks);
@@ -126,22 +109,23 @@ void autoDial(Run& run, const std::string& argument) {
     number = trimmedSpaces(shown);
     ask = number.empty();
   }
-  if (ask && !askForNumber(run, number)) return;
+  if (ask) {
+    const std::optional<std::string> typed = askForNumber(run);
+    if (!typed) return;
+    number = *typed;
+  }
   number = dialableNumber(number);
 
+  // The dialer's boxes are gone when it returns, whatever step failed.
   if (dialAndHangUp(run, number, s.dialMethod) != dosError::kOk) {
-    if (run.boxPending) dismissBox(run);
     showAlert(run, {"This attempt to dial was unsuccessful.",
                     "Check comm port and tone/pulse settings.", settingsText});
-    run.resultState = 0;
+    run.resultState = 0;  // a failed dial is no cancel for the host
     return;
   }
 
-  dismissBox(run);
-  run.messageLines[1] = "CLICK";
-  showDialerBox(run, "");
+  OpenBox click = showDialerBox(run, {"CLICK"}, "");
   run.clockService().waitTicks(kSecondTicks);
-  dismissBox(run);
 }
 
 }  // namespace orvex

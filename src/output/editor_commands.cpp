@@ -22,7 +22,6 @@ void printCommand(Editor& editor) {
 }
 
 void printToFileCommand(Editor& editor) {
-  editor.run.resultState = 2;
   choosePrintDestination(editor.run);
   editor.run.resultState = 0;
 }

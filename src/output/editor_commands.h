@@ -9,7 +9,7 @@ namespace orvex {
 // Alt-P: the near-letter-quality question (when the printer has such a code), the ready box,
 // the printout of the marked block or the whole document, then the block unmarked.
 void printCommand(Editor& editor);
-// Alt-F: choosePrintDestination, with resultState 2 during the dialog and 0 after it.
+// Alt-F: choosePrintDestination; the host's result word is 0 after it.
 void printToFileCommand(Editor& editor);
 // Alt-K: autoDial with the number at the cursor.
 void dialCommand(Editor& editor);

@@ -44,36 +44,24 @@ bool printDestinationAllowed(const std::string& name) {
   return name.find_first_not_of(kAllowedCharacters) == std::string::npos;
 }
 
-void choosePrintDestination(Run& run) {
+bool choosePrintDestination(Run& run) {
   const uint8_t fieldAttr = colourAttribute(run.colours[0], run.colours[3]);
   for (;;) {
-    run.messageLines[1] = "Enter a file name, e.g. PROGRESS.RPT, C:\\ORVP\\BARTLEY.SAV, LPT1";
-    run.messageLines[2] = "To re-direct output to a printer again, just type LPT1 or LPT2";
-    run.messageLines[3] = " ";
-    BoxGeometry box;
-    showMessageBox(run, run.colours.dialogFg, run.colours.dialogBg, boxMode::kStays, box,
-                   "Print Notes To A File");
-    std::string name;
-    for (;;) {
+    std::optional<std::string> typed;
+    {
+      OpenBox box = showMessageBox(
+          run,
+          {"Enter a file name, e.g. PROGRESS.RPT, C:\\ORVP\\BARTLEY.SAV, LPT1",
+           "To re-direct output to a printer again, just type LPT1 or LPT2", " "},
+          {run.colours.dialogFg, run.colours.dialogBg, "Print Notes To A File"});
       run.screen().locate(run.settings.screenRows / 2 + 4, 9);
-      int length = 0;
-      int exitKey = 0;
-      inputField(run, kFieldMask, fieldAttr, name, length, exitKey, kFieldWidth);
-      if (exitKey != 27) break;
-      if (length == 0) {
-        restoreScreen(run, 3);
-        run.boxPending = false;
-        run.resultState = 255;
-        return;
-      }
-      // Esc on a typed name empties the field and reads again.
+      typed = inputField(run, {kFieldMask, fieldAttr, kFieldWidth});
     }
-    restoreScreen(run, 3);
-    run.boxPending = false;
-    name = upperCase(name);
+    if (!typed) return false;
+    const std::string name = upperCase(*typed);
     if (!printDestinationAllowed(name)) continue;
     run.printerName = name;
-    return;
+    return true;
   }
 }
 

@@ -12,9 +12,9 @@ namespace orvex {
 // the console, and only the characters of a DOS path.
 bool printDestinationAllowed(const std::string& name);
 
-// The "Print Notes To A File" dialog. On success printerName holds the name typed, upper
-// case; on cancel (Esc on an empty field) printerName is unchanged and resultState is 255.
-// A refused name brings the dialog back without a message.
-void choosePrintDestination(Run& run);
+// The "Print Notes To A File" dialog. True when printerName now holds the name typed, upper
+// case; false, printerName unchanged, when cancelled (Esc on an empty field). A refused name
+// brings the dialog back without a message.
+bool choosePrintDestination(Run& run);
 
 }  // namespace orvex

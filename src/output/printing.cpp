@@ -80,41 +80,33 @@ std::string pageHeader(int page, int pageCount) {
 
 int askNearLetterQuality(Run& run) {
   if (run.settings.printerNlq.empty()) return nlq::kNoCode;
-  run.messageLines[1] = "Print in Near Letter Quality?  Yes  No";
-  BoxGeometry box;
-  showMessageBox(run, run.colours.dialogFg, run.colours.dialogBg, boxMode::kStays, box,
-                 texts::kBoxTitle);
-  run.screen().locate(run.settings.screenRows / 2, 50);
-  bool answer = true;
-  int key = 0;
-  askYesNo(run, answer, key, run.colours[3], run.colours.alertColour, mouseMode::kYesNo);
-  restoreScreen(run, 3);
-  run.boxPending = false;
-  if (key == 27) return -1;
-  run.nlqChosen = answer;
-  return answer ? nlq::kYes : nlq::kNo;
+  const Answer answer =
+      askYesNo(run, {"Print in Near Letter Quality?  Yes  No"}, Answer::Yes, texts::kBoxTitle);
+  if (answer == Answer::Cancel) return -1;
+  run.nlqChosen = answer == Answer::Yes;
+  return run.nlqChosen ? nlq::kYes : nlq::kNo;
 }
 
 void prepareToPrint(Run& run, int& key, int nlqChoice, int /*kind*/, PrintChannel& channel) {
   const SettingsRecord& s = run.settings;
   const bool redirected = printRedirected(run);
   for (;;) {
+    std::string readiness;
     if (redirected) {
-      run.messageLines[1] = "This report will print to " + run.printerName.substr(0, 46);
+      readiness = "This report will print to " + run.printerName.substr(0, 46);
     } else if (s.printerInit.find("(s10H") != std::string::npos) {
-      run.messageLines[1] = "Be sure paper tray is stocked with letter size paper.";
+      readiness = "Be sure paper tray is stocked with letter size paper.";
     } else {
-      run.messageLines[1] = "Turn printer on, with print head at perforation.";
+      readiness = "Turn printer on, with print head at perforation.";
     }
-    run.messageLines[2] = "Press Enter when ready or Esc to cancel.";
-    BoxGeometry box;
-    showMessageBox(run, run.colours[0], run.colours[3], boxMode::kStays, box, "Ready To Print");
     KeyResult pressed;
-    do {
-      pressed = waitKey(run, false, mouseMode::kYesNo);
-    } while (pressed.key == 0);
-    restoreScreen(run, 3);
-    run.boxPending = false;
+    {
+      OpenBox ready = showMessageBox(run, {readiness, "Press Enter when ready or Esc to cancel."},
+                                     {run.colours[0], run.colours[3], "Ready To Print"});
+      do {
+        pressed = waitKey(run, false, MouseMode::YesNo);
+      } while (pressed.key == 0);
+    }
     whiteOnBlue(run);
     key = pressed.key;
     if (key == 27) return;
@@ -123,16 +115,15 @@ void prepareToPrint(Run& run, int& key, int nlqChoice, int /*kind*/, PrintChanne
     if (err != dosError::kOk) {
       channel.handle = -1;
     } else {
-      run.messageLines[1] = "Printing...";
-      run.messageLines[2] = "Press any key to abort.";
-      BoxGeometry printingBox;
-      showMessageBox(run, run.colours[13], run.colours[0], boxMode::kStays, printingBox, "");
+      channel.printingBox.emplace(showMessageBox(run, {"Printing...", "Press any key to abort."},
+                                                 {run.colours[13], run.colours[0], ""}));
       whiteOnBlue(run);
       err = send(run, channel, s.printerInit + kLineEnd + kLineEnd + kLineEnd);
       if (err == dosError::kOk && nlqChoice == nlq::kYes) err = send(run, channel, s.printerNlq);
     }
     if (err == dosError::kOk) return;
     closeChannel(run, channel);
+    channel.printingBox.reset();
     showAlert(run, {"CANNOT PRINT TO: " + run.printerName});
   }
 }
@@ -177,11 +168,10 @@ void printDocument(Run& run, PrintChannel& channel, const std::vector<std::strin
 
   const bool writeFailed = err != dosError::kOk;
   int closeErr = closeChannel(run, channel);
+  channel.printingBox.reset();
   if (writeFailed || closeErr != dosError::kOk) {
     showAlert(run, {"ERROR PRINTING TO: " + run.printerName});
   }
-  restoreScreen(run, 3);
-  run.boxPending = false;
   run.clock.clockRedraw = true;
   run.resultState = 0;
 }

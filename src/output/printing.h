@@ -2,16 +2,20 @@
 // to a file.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "dialogs/message_box.h"
 #include "state/run.h"
 
 namespace orvex {
 
-// The one output opened by prepareToPrint and closed by printDocument.
+// The one output opened by prepareToPrint and closed by printDocument, and the "Printing..."
+// box that shows while it is open.
 struct PrintChannel {
   int handle = -1;
+  std::optional<OpenBox> printingBox;
   bool open() const { return handle >= 0; }
 };
 

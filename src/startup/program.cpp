@@ -16,7 +16,6 @@ namespace {
 
 constexpr int kOldestDosVersion = 330;
 constexpr int16_t kResultCancelled = 27;
-constexpr int16_t kResultOpenAgain = 4;
 
 void writeConsole(Run& run, const RunOptions& options, const std::string& line) {
   if (options.consoleLine)
@@ -38,10 +37,8 @@ void applyStandaloneOptions(Run& run, const std::string& commandLine) {
 void runEditorLoop(Run& run, const RunOptions& options) {
   SettingsRecord& s = run.settings;
   auto open = [&] {
-    if (options.openEditor)
-      options.openEditor(run, s.notesAction, s.documentKind);
-    else
-      runEditor(run, s.notesAction, s.documentKind);
+    return options.openEditor ? options.openEditor(run, s.notesAction, s.documentKind)
+                              : runEditor(run, s.notesAction, s.documentKind);
   };
   if (s.notesAction != 0) {
     s.documentKind = documentKind::kStudentNotes;
@@ -52,11 +49,7 @@ void runEditorLoop(Run& run, const RunOptions& options) {
     }
     return;
   }
-  open();
-  while (run.resultState == kResultOpenAgain) {
-    run.resultState = 0;
-    open();
-  }
+  while (open() == EditorEnd::OpenAgain) run.resultState = 0;
 }
 
 }  // namespace

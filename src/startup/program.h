@@ -6,14 +6,15 @@
 #include <functional>
 #include <string>
 
+#include "editor/editor.h"
 #include "state/run.h"
 
 namespace orvex {
 
 struct RunOptions {
-  // Opens the editor once: may change notesAction, documentKind and resultState. Without
-  // one, runEditor.
-  std::function<void(Run&, int16_t& notesAction, int16_t& documentKind)> openEditor;
+  // Opens the editor once: may change notesAction, documentKind and resultState; says whether
+  // the editor is to be opened again. Without one, runEditor.
+  std::function<EditorEnd(Run&, int16_t& notesAction, int16_t& documentKind)> openEditor;
   // Writes one line and a line end to the console (usage text, refusal). Without one the
   // lines are printed on the screen at the cursor.
   std::function<void(const std::string& line)> consoleLine;

@@ -42,7 +42,7 @@ void fillOutsideCommands(Run& /*run*/, Editor& editor) {
 
 }  // namespace
 
-void runEditor(Run& run, int16_t& notesAction, int16_t& documentKind) {
+EditorEnd runEditor(Run& run, int16_t& notesAction, int16_t& documentKind) {
   namePrinter(run);
   if (!run.standaloneMode) run.editLockOverride = false;
   Editor editor(run, documentKind);
@@ -50,12 +50,13 @@ void runEditor(Run& run, int16_t& notesAction, int16_t& documentKind) {
 
   bool opened = documentKind == documentKind::kLessonPlan ? openPlan(run, editor)
                                                           : openNotes(run, editor, notesAction);
-  if (!opened) return;
+  if (!opened) return EditorEnd::Closed;
   fillOutsideCommands(run, editor);
 
   editor.startScreen(0);
   editor.runKeyLoop();
   editor.closeScreen();
+  return editor.store->openAgain() ? EditorEnd::OpenAgain : EditorEnd::Closed;
 }
 
 }  // namespace orvex

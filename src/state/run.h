@@ -1,6 +1,6 @@
-// The state of one run: settings, colours, the screen store, the shared texts and message
-// lines, the shared result word and the clock. Owned by the run and passed by reference;
-// never a global, so that a test can build a whole run in a few lines.
+// The state of one run: settings, colours, the screen store, the host's result word and the
+// clock. Owned by the run and passed by reference; never a global, so that a test can build a
+// whole run in a few lines.
 #pragma once
 
 #include <array>
@@ -13,6 +13,8 @@
 #include "state/settings.h"
 
 namespace orvex {
+
+class BoxScope;
 
 // The colour table and the named colours (all hold mapped values).
 struct ColourScheme {
@@ -48,19 +50,23 @@ struct MouseMemory {
 };
 
 struct Run {
-  explicit Run(Platform& p) : platform(p), sharedTexts(501), messageLines{} {}
+  explicit Run(Platform& p) : platform(p) {}
 
   Platform& platform;
   SettingsRecord settings;
   bool standaloneMode = true;
+  // The word handed back to the host at the end of a run it started. The editor clears it
+  // when it opens; an alert leaves in it the character code of the key that closed it (27:
+  // the user gave up with Esc), and a save, a printout or a dial that starts afresh clears
+  // it again. The run loop stops its second notes pass on 27.
   int16_t resultState = 0;
   int16_t dosVersion = 622;
   int screenScale = 1;
   ColourScheme colours;
   ScreenStore screenStore;
-  std::vector<std::string> sharedTexts;      // indices 0-500
-  std::array<std::string, 6> messageLines;   // indices 1-5 used
-  bool boxPending = false;
+  // The box now showing over the screen, whose covered cells screen slot 3 holds; set and
+  // cleared by BoxScope alone.
+  const BoxScope* openBox = nullptr;
   ClockState clock;
   MouseMemory mouse;
   std::string printerName = "LPT1";

@@ -40,12 +40,12 @@ void writeLessonIndex(Run& run, const PlanList& list) {
   files.close(handle);
   if (files.open(name, access::kWrite, run.settings.shareMode, handle) != dosError::kOk) return;
   std::string text;
-  int first = 1;
+  size_t first = 0;
   if (list.hasNewItem) {
     text += "-= " + run.settings.courseTitle + " =-" + texts::kCrLf;
-    first = 2;
+    first = 1;
   }
-  for (int i = first; i <= list.count; ++i) text += run.sharedTexts[static_cast<size_t>(i)] + texts::kCrLf;
+  for (size_t i = first; i < list.items.size(); ++i) text += list.items[i] + texts::kCrLf;
   int actual = 0;
   files.writeText(handle, text, actual);
   files.close(handle);
@@ -108,41 +108,37 @@ std::string threeDigits(int n) {
 PlanList buildPlanList(Run& run) {
   Files& files = run.files();
   const std::string& className = run.settings.className;
-  std::vector<std::string>& items = run.sharedTexts;
   PlanList list;
-  items[1] = newPlanItem(run.standaloneMode);
+  std::vector<std::string>& items = list.items;
+  items.push_back(newPlanItem(run.standaloneMode));
   list.hasNewItem = true;
-  int n = 1;
   int err = files.findFirst(className + ".???", fileAttr::kNormal);
   while (err == dosError::kOk) {
     const std::string found = files.foundName();
     const std::string ext = found.size() >= 3 ? found.substr(found.size() - 3) : found;
     std::string firstLine;
     if (ext > "000" && ext <= "500" && readFirstLine(run, found, firstLine)) {
-      items[static_cast<size_t>(++n)] = planItem(className, ext, firstLine);
-      if (n == kMostPlanItems) {
+      items.push_back(planItem(className, ext, firstLine));
+      if (items.size() == static_cast<size_t>(kMostPlanItems)) {
         // No room left for beginning a new file: the new-file item gives its place up once.
         if (!list.hasNewItem) break;
-        items.erase(items.begin() + 1);
-        items.resize(kMostPlanItems + 1);
+        items.erase(items.begin());
         list.hasNewItem = false;
-        n = kMostPlanItems - 1;
       }
     }
     err = files.findNext();
   }
-  list.count = n;
-  int firstFile = list.hasNewItem ? 2 : 1;
+  const size_t firstFile = list.hasNewItem ? 1 : 0;
   // Byte-wise order of the whole item text; with one class name, the order of the numbers.
-  std::stable_sort(items.begin() + firstFile, items.begin() + n + 1);
+  std::stable_sort(items.begin() + static_cast<std::ptrdiff_t>(firstFile), items.end());
   if (list.hasNewItem) {
     std::vector<int> numbers;
-    for (int i = firstFile; i <= n; ++i) numbers.push_back(planItemNumber(items[static_cast<size_t>(i)]));
+    for (size_t i = firstFile; i < items.size(); ++i) numbers.push_back(planItemNumber(items[i]));
     list.nextFreeNumber = threeDigits(nextFreeNumber(numbers));
-    items[1].replace(kNumberColumn - 1, 3, list.nextFreeNumber);
+    items[0].replace(kNumberColumn - 1, 3, list.nextFreeNumber);
   }
   if (!run.standaloneMode) {
-    if (n >= firstFile) {
+    if (items.size() > firstFile) {
       writeLessonIndex(run, list);
     } else {
       // No plan is left (the last one was deleted): an index naming it would send the host

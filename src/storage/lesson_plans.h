@@ -29,10 +29,10 @@ struct PlanSession {
   bool savedThisVisit = false;  // a save succeeded in host mode since the editor opened
 };
 
-// The pick list held in run.sharedTexts[1..count].
+// The pick list: at most kMostPlanItems items.
 struct PlanList {
-  int count = 0;
-  bool hasNewItem = false;      // item 1 begins a new file
+  std::vector<std::string> items;
+  bool hasNewItem = false;      // the first item begins a new file
   std::string nextFreeNumber;   // three digits; empty without the new-file item
 };
 
@@ -57,8 +57,7 @@ int planItemNumber(const std::string& item);
 int nextFreeNumber(const std::vector<int>& sortedNumbers);
 std::string threeDigits(int n);
 
-// Searches the current folder for className + ".???" (001-500), fills run.sharedTexts with
-// the new-file item (while fewer than 500 files are listed) and the file items sorted,
+// Searches the current folder for className + ".???" (001-500), lists (while fewer than 500 files are listed) and the file items sorted,
 // works out the next free number and, in host mode, writes the lesson index.
 PlanList buildPlanList(Run& run);
 

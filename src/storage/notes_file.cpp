@@ -212,31 +212,30 @@ bool filePresent(Files& files, const std::string& name) {
   return files.exists(name) || files.findFirst(name, fileAttr::kNormal) == dosError::kOk;
 }
 
-bool accessDataFolder(Run& run) {
-  if (enterDataFolder(run)) return true;
-  showFileError(run, {"Cannot access " + run.settings.dataFolder,
-                      "Check disk/drive and press Enter to try again", "or press Esc to cancel."});
-  return false;
+std::optional<FileErrorAnswer> accessDataFolder(Run& run) {
+  if (enterDataFolder(run)) return std::nullopt;
+  return showFileError(run, {"Cannot access " + run.settings.dataFolder,
+                             "Check disk/drive and press Enter to try again", "or press Esc to cancel."});
 }
 
 bool askNewFilePages(Run& run, NotesSession& session) {
   const int rows = run.settings.screenRows;
   const int entriesShown = rows * 2 - 10;
   session.pagesPerEntry = 2;
-  run.messageLines[1] = "You are beginning a new Notes file.";
-  run.messageLines[2] = "Use the left and right arrow keys to set the";
-  run.messageLines[3] = std::string("number of pages allocated per ") +
-                        (session.documentKind == documentKind::kStudentNotes ? "student, or" : "test, or");
-  run.messageLines[4] = "press Enter to accept the default:  ";
-  run.messageLines[5] = "A " + numberText(entriesShown) + "-entry file has a maximum size of:      ";
-  BoxGeometry box;
-  showMessageBox(run, run.colours.dialogFg, run.colours.dialogBg, boxMode::kStays, box, "New Notes File");
+  OpenBox box = showMessageBox(
+      run,
+      {"You are beginning a new Notes file.", "Use the left and right arrow keys to set the",
+       std::string("number of pages allocated per ") +
+           (session.documentKind == documentKind::kStudentNotes ? "student, or" : "test, or"),
+       "press Enter to accept the default:  ",
+       "A " + numberText(entriesShown) + "-entry file has a maximum size of:      "},
+      {run.colours.dialogFg, run.colours.dialogBg, "New Notes File"});
   const uint8_t valueAttr = colourAttribute(run.colours[11], run.colours[3]);
   bool accepted = false;
   for (;;) {
     run.screen().writeText(rows / 2 + 6, 57, numberText(session.pagesPerEntry), valueAttr);
     run.screen().writeText(rows / 2 + 8, 57, sizeField(entriesShown, session.pagesPerEntry), valueAttr);
-    const KeyResult key = waitKey(run, false, mouseMode::kYesNo);
+    const KeyResult key = waitKey(run, false, MouseMode::YesNo);
     if (key.ext == kScanLeft) {
       session.pagesPerEntry = session.pagesPerEntry == 1 ? 8 : session.pagesPerEntry - 1;
     } else if (key.ext == kScanRight) {
@@ -246,8 +245,7 @@ bool askNewFilePages(Run& run, NotesSession& session) {
       break;
     }
   }
-  restoreScreen(run, 3);
-  run.boxPending = false;
+  box.close();
   return accepted;
 }
 
@@ -260,12 +258,15 @@ void openNotesFile(Run& run, NotesSession& session) {
   Files& files = run.files();
   const std::string& name = session.notesFileName;
   closeNotesFile(run, session);
-  for (;;) {
-    if (run.resultState == 27) {
+  for (FileErrorAnswer answer = FileErrorAnswer::Retry;; ) {
+    if (answer == FileErrorAnswer::GiveUp) {
       session.editorCancelled = true;
       return;
     }
-    if (!accessDataFolder(run)) continue;
+    if (auto failed = accessDataFolder(run)) {
+      answer = *failed;
+      continue;
+    }
     if (!filePresent(files, name)) {
       if (session.notesAction != 0) {
         session.editorCancelled = true;
@@ -290,7 +291,7 @@ void openNotesFile(Run& run, NotesSession& session) {
     }
     int handle = -1;
     if (files.open(name, access::kReadWrite, run.settings.shareMode, handle) != dosError::kOk) {
-      showFileError(run, {"Cannot read " + name});
+      answer = showFileError(run, {"Cannot read " + name});
       continue;
     }
     std::string bytes(notesDirectoryBytes, ' ');
@@ -298,7 +299,7 @@ void openNotesFile(Run& run, NotesSession& session) {
     files.seek(handle, 1);
     const int err = files.readBlock(handle, bytes.data(), notesDirectoryBytes, actual);
     if (err != dosError::kOk || actual != notesDirectoryBytes) {
-      showFileError(run, {"Cannot read " + name}, handle);
+      answer = showFileError(run, {"Cannot read " + name}, handle);
       continue;
     }
     session.entryCount = parseDirectory(bytes, session.documentKind, session.entryName, session.directory);
@@ -306,7 +307,7 @@ void openNotesFile(Run& run, NotesSession& session) {
     // trusted, so it is refused like a file that cannot be read.
     const int pages = pageCountFrom(session.directory[notesDirectoryRecords]);
     if (pages == 0) {
-      showFileError(run, {"Cannot read " + name}, handle);
+      answer = showFileError(run, {"Cannot read " + name}, handle);
       continue;
     }
     session.handle = handle;

@@ -11,11 +11,13 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "editor/edit_buffer.h"
 #include "state/run.h"
+#include "storage/file_errors.h"
 #include "storage/notes_cipher.h"
 
 namespace orvex {
@@ -136,9 +138,9 @@ std::string trimBoth(const std::string& text);
 // must never be taken for a missing file and created (emptied) anew.
 bool filePresent(Files& files, const std::string& name);
 
-// Makes dataDrive and dataFolder current; on failure reports "Cannot access " + dataFolder
-// with retry (false when the user gave up with Esc).
-bool accessDataFolder(Run& run);
+// Makes dataDrive and dataFolder current: nothing when it could; otherwise the answer to the
+// error box "Cannot access " + dataFolder.
+std::optional<FileErrorAnswer> accessDataFolder(Run& run);
 
 // Opens the notes file of session: finds or adds the entry (notesAction 0), or reads the
 // directory only (other notesAction). On return either session.editorCancelled is set, or

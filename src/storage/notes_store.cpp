@@ -11,34 +11,33 @@ namespace orvex {
 
 namespace {
 
-// Opens the session's notes file if it is not open; false (after the error box) when it
-// cannot be opened.
-bool ensureOpen(Run& run, NotesSession& session, const std::string& failure) {
-  if (session.handle >= 0) return true;
+// Opens the session's notes file if it is not open: nothing when it is open; otherwise the
+// answer to the error box.
+std::optional<FileErrorAnswer> ensureOpen(Run& run, NotesSession& session, const std::string& failure) {
+  if (session.handle >= 0) return std::nullopt;
   int handle = -1;
   if (run.files().open(session.notesFileName, access::kReadWrite, run.settings.shareMode, handle) ==
       dosError::kOk) {
     session.handle = handle;
-    return true;
+    return std::nullopt;
   }
-  showFileError(run, {failure + session.notesFileName});
-  return false;
+  return showFileError(run, {failure + session.notesFileName});
 }
 
 // Reports a failure on the open notes file: the file is closed before the box shows.
-void failOnOpenFile(Run& run, NotesSession& session, const std::string& failure) {
+FileErrorAnswer failOnOpenFile(Run& run, NotesSession& session, const std::string& failure) {
   const int handle = session.handle;
   session.handle = -1;
-  showFileError(run, {failure + session.notesFileName}, handle);
+  return showFileError(run, {failure + session.notesFileName}, handle);
 }
 
 // The file was new at the opening but exists now: another editor created it meanwhile. Its
 // directory is taken instead of writing ours over it: the entry is found there or added after
-// its last one. False (after the error box) when it cannot be read, has another page count,
-// or is full.
-bool adoptExistingFile(Run& run, NotesSession& session) {
+// its last one. Nothing when that worked; the answer to the error box when the file cannot be
+// read, has another page count, or is full.
+std::optional<FileErrorAnswer> adoptExistingFile(Run& run, NotesSession& session) {
   Files& files = run.files();
-  if (!ensureOpen(run, session, "Cannot write ")) return false;
+  if (auto failed = ensureOpen(run, session, "Cannot write ")) return failed;
   std::string bytes(notesDirectoryBytes, ' ');
   int actual = 0;
   files.seek(session.handle, 1);
@@ -49,8 +48,7 @@ bool adoptExistingFile(Run& run, NotesSession& session) {
                              : -1;
   if (entryCount < 0 || pageCountFrom(directory[notesDirectoryRecords]) != session.pagesPerEntry ||
       entryCount >= notesMaxEntries) {
-    failOnOpenFile(run, session, "Cannot write ");
-    return false;
+    return failOnOpenFile(run, session, "Cannot write ");
   }
   session.newNotesFile = false;
   session.directory = directory;
@@ -59,13 +57,13 @@ bool adoptExistingFile(Run& run, NotesSession& session) {
     if (directory[r] == session.entryName) {
       session.currentEntry = r;
       session.newEntry = false;
-      return true;
+      return std::nullopt;
     }
   }
   session.newEntry = true;
   session.currentEntry = ++session.entryCount;
   session.directory[session.currentEntry] = session.entryName;
-  return true;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -75,17 +73,20 @@ void readEntry(Run& run, NotesSession& session, EditBuffer& buffer) {
   const int blockBytes = session.maxLines * notesLineRecordSize;
   const int64_t offset = entryBlockOffset(session.currentEntry, session.maxLines);
   session.blockMissing = false;
-  for (;;) {
-    if (run.resultState == 27) {
+  for (FileErrorAnswer answer = FileErrorAnswer::Retry;;) {
+    if (answer == FileErrorAnswer::GiveUp) {
       session.editorCancelled = true;
       return;
     }
-    if (!ensureOpen(run, session, "Cannot read ")) continue;
+    if (auto failed = ensureOpen(run, session, "Cannot read ")) {
+      answer = *failed;
+      continue;
+    }
     // Every notes file holds at least its directory: a shorter length means the length could
     // not be learnt, never that the block is missing.
     const int32_t length = files.fileLength(session.handle);
     if (length < notesDirectoryBytes) {
-      failOnOpenFile(run, session, "Cannot read ");
+      answer = failOnOpenFile(run, session, "Cannot read ");
       continue;
     }
     if (length <= offset) {
@@ -97,7 +98,7 @@ void readEntry(Run& run, NotesSession& session, EditBuffer& buffer) {
     files.seek(session.handle, static_cast<int32_t>(offset + 1));
     const int err = files.readBlock(session.handle, bytes.data(), blockBytes, actual);
     if (err != dosError::kOk || actual != blockBytes) {
-      failOnOpenFile(run, session, "Cannot read ");
+      answer = failOnOpenFile(run, session, "Cannot read ");
       continue;
     }
     DecipherOutcome outcome;
@@ -126,29 +127,35 @@ void readEntry(Run& run, NotesSession& session, EditBuffer& buffer) {
 
 bool saveDirectory(Run& run, NotesSession& session) {
   Files& files = run.files();
-  for (;;) {
-    if (run.resultState == 27) return false;
-    if (session.newNotesFile && !session.createdHere && filePresent(files, session.notesFileName) &&
-        !adoptExistingFile(run, session))
-      continue;
+  for (FileErrorAnswer answer = FileErrorAnswer::Retry;;) {
+    if (answer == FileErrorAnswer::GiveUp) return false;
+    if (session.newNotesFile && !session.createdHere && filePresent(files, session.notesFileName)) {
+      if (auto failed = adoptExistingFile(run, session)) {
+        answer = *failed;
+        continue;
+      }
+    }
     if (session.newNotesFile) {
       closeNotesFile(run, session);
       int handle = -1;
       if (files.create(session.notesFileName, fileAttr::kNormal, handle) != dosError::kOk) {
-        showFileError(run, {"Could not create new file: " + session.notesFileName});
+        answer = showFileError(run, {"Could not create new file: " + session.notesFileName});
         continue;
       }
       files.close(handle);
       session.createdHere = true;
     }
     if (!session.newNotesFile && !session.newEntry) return true;
-    if (!ensureOpen(run, session, "Cannot write ")) continue;
+    if (auto failed = ensureOpen(run, session, "Cannot write ")) {
+      answer = *failed;
+      continue;
+    }
     const std::string bytes = directoryBytes(session.directory, session.pagesPerEntry);
     files.seek(session.handle, 1);
     int actual = 0;
     const int err = files.writeBlock(session.handle, bytes.data(), notesDirectoryBytes, actual);
     if (err != dosError::kOk || actual != notesDirectoryBytes) {
-      failOnOpenFile(run, session, "Cannot write ");
+      answer = failOnOpenFile(run, session, "Cannot write ");
       continue;
     }
     return true;
@@ -158,9 +165,12 @@ bool saveDirectory(Run& run, NotesSession& session) {
 bool writeEntry(Run& run, NotesSession& session, EditBuffer& buffer) {
   Files& files = run.files();
   const int64_t offset = entryBlockOffset(session.currentEntry, session.maxLines);
-  for (;;) {
-    if (run.resultState == 27) return false;
-    if (!ensureOpen(run, session, "Cannot write ")) continue;
+  for (FileErrorAnswer answer = FileErrorAnswer::Retry;;) {
+    if (answer == FileErrorAnswer::GiveUp) return false;
+    if (auto failed = ensureOpen(run, session, "Cannot write ")) {
+      answer = *failed;
+      continue;
+    }
     std::string bytes = entryBlockBytes(buffer.lines, session.maxLines, session.cipher);
     // A block whose predecessors were never written (saves given up after their directory
     // write) would leave a hole; the gap is written as blank blocks in the same transfer,
@@ -177,7 +187,7 @@ bool writeEntry(Run& run, NotesSession& session, EditBuffer& buffer) {
     int err = files.writeBlock(session.handle, bytes.data(), count, actual);
     if (err == dosError::kOk && actual == count) err = files.flush(session.handle);
     if (err != dosError::kOk || actual != count) {
-      failOnOpenFile(run, session, "Cannot write ");
+      answer = failOnOpenFile(run, session, "Cannot write ");
       continue;
     }
     session.firstEncipher = false;
@@ -193,23 +203,26 @@ bool writeEntry(Run& run, NotesSession& session, EditBuffer& buffer) {
 bool removeEntry(Run& run, NotesSession& session) {
   Files& files = run.files();
   const int64_t blockStart = entryBlockOffset(session.currentEntry, session.maxLines);
-  for (;;) {
-    if (run.resultState == 27) {
+  for (FileErrorAnswer answer = FileErrorAnswer::Retry;;) {
+    if (answer == FileErrorAnswer::GiveUp) {
       session.editorCancelled = true;
       return false;
     }
-    if (!ensureOpen(run, session, "Cannot write ")) continue;
+    if (auto failed = ensureOpen(run, session, "Cannot write ")) {
+      answer = *failed;
+      continue;
+    }
     // The file is cut at the start of this entry's own block (the last one: entries go from
     // the highest down), never below it, so that an entry whose block was never written does
     // not take its predecessor's block with it.
     const int32_t length = files.fileLength(session.handle);
     if (length < notesDirectoryBytes) {
-      failOnOpenFile(run, session, "Cannot write ");
+      answer = failOnOpenFile(run, session, "Cannot write ");
       continue;
     }
     if (length > blockStart &&
         files.truncate(session.handle, static_cast<int32_t>(blockStart)) != dosError::kOk) {
-      failOnOpenFile(run, session, "Cannot write ");
+      answer = failOnOpenFile(run, session, "Cannot write ");
       continue;
     }
     const std::string blank(notesRecordSize, ' ');
@@ -217,7 +230,7 @@ bool removeEntry(Run& run, NotesSession& session) {
     int actual = 0;
     const int err = files.writeBlock(session.handle, blank.data(), notesRecordSize, actual);
     if (err != dosError::kOk || actual != notesRecordSize) {
-      failOnOpenFile(run, session, "Cannot write ");
+      answer = failOnOpenFile(run, session, "Cannot write ");
       continue;
     }
     session.directory[session.currentEntry].clear();
@@ -239,15 +252,13 @@ static bool entryCanBeStored(Run& run, const NotesSession& session, const EditBu
 }
 
 bool askFirstEncipher(Run& run, const NotesSession& session) {
-  run.messageLines[1] = "For the first time, these notes will be saved";
-  run.messageLines[2] = "in encrypted format with the teacher's name:";
-  run.messageLines[3] = session.cipher.teacherName;
-  run.messageLines[4] = "Press Enter to go ahead, or Esc to cancel.";
-  BoxGeometry box;
-  showMessageBox(run, run.colours[13], run.colours[0], boxMode::kStays, box, texts::kBoxTitle);
-  const KeyResult key = waitKey(run, false, mouseMode::kButtons);
-  restoreScreen(run, 3);
-  run.boxPending = false;
+  OpenBox box = showMessageBox(run,
+                               {"For the first time, these notes will be saved",
+                                "in encrypted format with the teacher's name:", session.cipher.teacherName,
+                                "Press Enter to go ahead, or Esc to cancel."},
+                               {run.colours[13], run.colours[0], texts::kBoxTitle});
+  const KeyResult key = waitKey(run, false, MouseMode::Buttons);
+  box.close();
   return key.ext == 0 && key.key == 13;
 }
 
@@ -288,6 +299,7 @@ std::string NotesStore::title() const {
 }
 
 void NotesStore::save(Editor& editor) {
+  // A save, and each of its two halves, starts the host's result word afresh.
   run_.resultState = 0;
   if (!entryCanBeStored(run_, session_, editor.buffer)) return;
   if (session_.firstEncipher && !askFirstEncipher(run_, session_)) return;
@@ -301,9 +313,9 @@ bool NotesStore::quit(Editor& editor) {
   if (buffer.blockMarked) editor.unmarkBlock();
   if (!buffer.changed) return askQuit(run_, "Quit Editor?");
   for (;;) {
-    const SaveAnswer answer = askSaveChanges(run_, "Quit Notes", buffer.changedByExport);
-    if (answer == SaveAnswer::Cancel) return false;
-    if (answer == SaveAnswer::No) return true;
+    const Answer answer = askSaveChanges(run_, "Quit Notes", buffer.changedByExport);
+    if (answer == Answer::Cancel) return false;
+    if (answer == Answer::No) return true;
     if (!entryCanBeStored(run_, session_, buffer)) return false;
     run_.resultState = 0;
     if (!saveDirectory(run_, session_)) continue;

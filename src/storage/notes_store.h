@@ -18,7 +18,7 @@ namespace orvex {
 void readEntry(Run& run, NotesSession& session, EditBuffer& buffer);
 
 // The first half of a save: creates a new file, and writes the directory when the file or
-// the entry is new. False when the user gave up (resultState 27).
+// the entry is new. False when the user gave up (Esc in an error box).
 bool saveDirectory(Run& run, NotesSession& session);
 // The second half: writes the entry's block in place, in one transfer. Clears the flags of
 // session and buffer on success; false when the user gave up.

@@ -13,19 +13,24 @@ constexpr char kEndOfFileMark = '\x1a';
 // Below this many free kilobytes a failed write is reported as a full disk.
 constexpr int64_t kDiskFullKilobytes = 2;
 
-// The steps of one attempt at saving; each failure fills the message lines.
+// The steps of one attempt at saving.
 enum class SaveStep { Done, FailedWhileWriting, FailedAfterWriting, FolderUnreachable };
 
-SaveStep trySave(Run& run, const EditBuffer& buffer, const std::string& name, int& openHandle) {
+// How one attempt ended: the step, and for a failure the lines of its message and the file
+// still open.
+struct SaveAttempt {
+  SaveStep step = SaveStep::Done;
+  std::vector<std::string> message;
+  int openHandle = kNoHandle;
+};
+
+SaveAttempt trySave(Run& run, const EditBuffer& buffer, const std::string& name) {
   Files& files = run.files();
   const SettingsRecord& s = run.settings;
-  auto fail = [&](SaveStep step, std::initializer_list<std::string> lines) {
-    size_t i = 1;
-    for (const auto& line : lines) run.messageLines[i++] = line;
-    for (; i < run.messageLines.size(); ++i) run.messageLines[i].clear();
-    return step;
+  int openHandle = kNoHandle;
+  auto fail = [&](SaveStep step, std::vector<std::string> lines) {
+    return SaveAttempt{step, std::move(lines), openHandle};
   };
-  openHandle = kNoHandle;
   if (!enterDataFolder(run))
     return fail(SaveStep::FolderUnreachable,
                 {"Cannot write " + name, "Check disk/drive and press Enter to try again"});
@@ -63,7 +68,7 @@ SaveStep trySave(Run& run, const EditBuffer& buffer, const std::string& name, in
   // One step: the old text stays whole under its name until the new one replaces it.
   if (files.rename(kPlanTempFile, name) != dosError::kOk)
     return fail(SaveStep::FailedAfterWriting, {"Cannot write " + name});
-  return SaveStep::Done;
+  return SaveAttempt{};
 }
 
 }  // namespace
@@ -118,28 +123,21 @@ int readPlanText(Files& files, int handle, int maxLines, PlanText& text) {
   return dosError::kOk;
 }
 
-void saveTextFile(Run& run, EditBuffer& buffer, PlanSession& session) {
-  for (;;) {
-    if (run.resultState == 27) return;
-    int openHandle = kNoHandle;
-    switch (trySave(run, buffer, session.planFileName, openHandle)) {
-      case SaveStep::Done:
-        buffer.changed = false;
-        if (!run.standaloneMode) session.savedThisVisit = true;
-        return;
-      case SaveStep::FolderUnreachable:
-        showFileError(run, openHandle);
-        break;
-      case SaveStep::FailedWhileWriting:
-        showFileError(run, openHandle);
-        if (run.files().exists(kPlanTempFile)) run.files().remove(kPlanTempFile);
-        break;
-      case SaveStep::FailedAfterWriting:
-        // The complete new text stays in the temporary file.
-        showFileError(run, openHandle);
-        break;
+bool saveTextFile(Run& run, EditBuffer& buffer, PlanSession& session) {
+  for (FileErrorAnswer answer = FileErrorAnswer::Retry; answer == FileErrorAnswer::Retry;) {
+    const SaveAttempt attempt = trySave(run, buffer, session.planFileName);
+    if (attempt.step == SaveStep::Done) {
+      buffer.changed = false;
+      if (!run.standaloneMode) session.savedThisVisit = true;
+      return true;
     }
+    answer = showFileError(run, attempt.message, attempt.openHandle);
+    // After a failure while writing the temporary file goes; after a failure later the
+    // complete new text stays in it.
+    if (attempt.step == SaveStep::FailedWhileWriting && run.files().exists(kPlanTempFile))
+      run.files().remove(kPlanTempFile);
   }
+  return false;
 }
 
 }  // namespace orvex

@@ -30,8 +30,8 @@ int readPlanText(Files& files, int handle, int maxLines, PlanText& text);
 
 // Writes buffer lines 1..lastLine as session.planFileName in dataFolder on dataDrive, through
 // the temporary file, reporting every failure with showFileError and repeating until it
-// succeeds or the user presses Esc (run.resultState 27). Success clears buffer.changed and,
+// succeeds (true) or the user gives up with Esc (false). Success clears buffer.changed and,
 // in host mode, sets session.savedThisVisit.
-void saveTextFile(Run& run, EditBuffer& buffer, PlanSession& session);
+bool saveTextFile(Run& run, EditBuffer& buffer, PlanSession& session);
 
 }  // namespace orvex

@@ -17,8 +17,6 @@ constexpr int kListTop = 4;
 constexpr int kListLeft = 7;
 constexpr int kListWidth = 68;
 constexpr int kBorderRow = 3;
-constexpr int kAltD = 32;  // the picker's delete request
-constexpr int kEsc = 27;
 
 int screenRowsOf(Run& run) {
   int rows = run.settings.screenRows;
@@ -42,17 +40,17 @@ void writeBorderTitle(Run& run, int col, const std::string& text) {
 // the list shows the folder that saving writes to. False when the user gives up with Esc.
 bool reachDataFolder(Run& run) {
   const SettingsRecord& s = run.settings;
-  for (;;) {
+  for (FileErrorAnswer answer = FileErrorAnswer::Retry; answer == FileErrorAnswer::Retry;) {
     if (run.files().driveTest(s.dataDrive) != dosError::kOk) {
-      showFileError(run, {"Cannot read " + s.dataDrive, "Check disk/drive and press Enter to try again"});
+      answer = showFileError(run, {"Cannot read " + s.dataDrive, "Check disk/drive and press Enter to try again"});
     } else if (!enterDataFolder(run)) {
-      showFileError(run, {"Cannot access " + s.dataFolder, "Check disk/drive and press Enter to try again",
-                          "or press Esc to cancel."});
+      answer = showFileError(run, {"Cannot access " + s.dataFolder, "Check disk/drive and press Enter to try again",
+                                   "or press Esc to cancel."});
     } else {
       return true;
     }
-    if (run.resultState == kEsc) return false;
   }
+  return false;
 }
 
 // Asks one yes/no question in the list's top border; true for a confirmed Yes.
@@ -61,16 +59,12 @@ bool askInBorder(Run& run, int col, const std::string& question) {
   VideoBuffer& screen = run.screen();
   screen.setColours(run.colours[0], run.colours[3]);
   screen.locate(kBorderRow, col + static_cast<int>(texts::kTitleOpen.size() + question.size()));
-  bool answer = false;
-  int key = 0;
-  askYesNo(run, answer, key, run.colours[3], run.colours.alertColour, mouseMode::kYesNo);
-  return key != kEsc && answer;
+  return askYesNo(run, Answer::No) == Answer::Yes;
 }
 
 // Alt-D on a file item: two confirmations, then the file goes. True when it was deleted (the
 // list is then built anew).
 bool deletePlan(Run& run, const std::string& item) {
-  run.resultState = 0;
   const std::string name = trimRight(item.substr(0, 12));
   if (!askInBorder(run, 23, "DELETE " + name + "?")) return false;
   if (!askInBorder(run, 27, "Are you sure?")) return false;
@@ -78,25 +72,22 @@ bool deletePlan(Run& run, const std::string& item) {
   return true;
 }
 
-// Reads a typed field at (row, col); false when it ended with Esc.
-bool readField(Run& run, int row, int col, int charMask, int width, std::string& text, int& length) {
+// Reads a typed field at (row, col); nothing when it was left with Esc.
+std::optional<std::string> readField(Run& run, int row, int col, int charMask, int width) {
   run.screen().locate(row, col);
-  int exitKey = 0;
-  inputField(run, charMask, listAttribute(run), text, length, exitKey, width);
-  return exitKey != kEsc;
+  return inputField(run, {charMask, listAttribute(run), width});
 }
 
 enum class FieldResult { Done, Again, Back };
 
 // Steps 7-8 of beginning a new file: the description. Back returns to the number.
 FieldResult askDescription(Run& run, std::string& description) {
-  for (;;) {
-    writeBorderTitle(run, 23, run.standaloneMode ? "Enter a document description"
-                                                  : "Now enter a lesson description");
-    int length = 0;
-    if (readField(run, kListTop, 22, 55, kDescriptionWidth, description, length)) return FieldResult::Done;
-    if (length == 0) return FieldResult::Back;
-  }
+  writeBorderTitle(run, 23, run.standaloneMode ? "Enter a document description"
+                                                : "Now enter a lesson description");
+  std::optional<std::string> typed = readField(run, kListTop, 22, 55, kDescriptionWidth);
+  if (!typed) return FieldResult::Back;
+  description = *typed;
+  return FieldResult::Done;
 }
 
 // Beginning a new file from the new-file item. True when the buffer holds its first lines;
@@ -109,13 +100,11 @@ bool beginNewPlan(Run& run, const PlanList& list, EditBuffer& buffer, PlanSessio
     writeBorderTitle(run, 10, "Enter a number between 001 and " + threeDigits(kHighestPlanNumber) +
                                   " -- " + list.nextFreeNumber + " is next available");
     screen.writeText(kListTop, 8, padRight(className + "." + list.nextFreeNumber, 12), listAttribute(run));
-    std::string digits;
-    int length = 0;
-    if (!readField(run, kListTop, 8 + static_cast<int>(className.size()) + 1, 2, 3, digits, length)) {
-      if (length > 0) continue;
-      return false;
-    }
-    if (length != 3 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::optional<std::string> typed =
+        readField(run, kListTop, 8 + static_cast<int>(className.size()) + 1, 2, 3);
+    if (!typed) return false;
+    const std::string& digits = *typed;
+    if (digits.size() != 3 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
     int number = std::stoi(digits);
     if (number < 1 || number > kHighestPlanNumber) continue;
     const std::string name = className + "." + digits;
@@ -128,7 +117,6 @@ bool beginNewPlan(Run& run, const PlanList& list, EditBuffer& buffer, PlanSessio
     session.planFileName = name;
     fillNewPlan(run, buffer, name, description);
     restoreScreen(run, run.settings.startScreenSlot);
-    run.boxPending = false;
     return true;
   }
 }
@@ -141,16 +129,15 @@ bool acceptPartialFile(Run& run, const std::string& name, const PlanText& text, 
   std::string what;
   if (text.longLines) what = "lines longer than " + numberText(lineWidth) + " characters";
   if (text.moreLines) what += std::string(what.empty() ? "" : " and ") + "more than " + numberText(maxLines) + " lines";
-  showFileError(run, {name + " does not fit in the editor.", "It has " + what + ".",
-                      "Only what fits is shown; saving it will lose the rest.",
-                      "Press Esc to go back, or any other key to open it anyway."});
-  return run.resultState != kEsc;
+  return showFileError(run, {name + " does not fit in the editor.", "It has " + what + ".",
+                             "Only what fits is shown; saving it will lose the rest.",
+                             "Press Esc to go back, or any other key to open it anyway."}) ==
+         FileErrorAnswer::Retry;
 }
 
 // Reading the file of a chosen item into the buffer.
 ReadResult readChosenPlan(Run& run, const std::string& item, EditBuffer& buffer, PlanSession& session) {
   restoreScreen(run, run.settings.startScreenSlot);
-  run.boxPending = false;
   const std::string name = trimRight(item.substr(0, 12));
   session.planFileName = name;
   buffer.clearBuffer();
@@ -201,22 +188,20 @@ bool openPlanForEditing(Run& run, EditBuffer& buffer, PlanSession& session) {
       restoreScreen(run, startSlot);
       return false;
     }
-    PlanList list = buildPlanList(run);
+    const PlanList list = buildPlanList(run);
+    ListWindow window{kListTop,       kListLeft,      rows - 3,       kListWidth,     run.colours[0],
+                      run.colours[3], run.colours[15], run.colours[0], run.colours[0], title};
     bool rebuild = false;
     while (!rebuild) {
-      int chosen = 1;
-      bool cancelled = false;
-      // A key left from an earlier box must not read as the picker's delete request.
+      // Each pick starts the host's result word afresh.
       run.resultState = 0;
-      pickFromList(run, list.count, kListTop, kListLeft, rows - 3, kListWidth, run.colours[0],
-                   run.colours[3], run.colours[15], run.colours[0], run.colours[0], title, chosen,
-                   cancelled);
-      if (cancelled) {
+      const Pick pick = pickFromList(run, list.items, window);
+      if (!pick.chosen) {
         restoreScreen(run, startSlot);
         return false;
       }
-      const std::string item = run.sharedTexts[static_cast<size_t>(chosen)];
-      if (run.resultState == kAltD) {
+      const std::string item = list.items[*pick.chosen];
+      if (pick.deleteRequested) {
         rebuild = deletePlan(run, item);
       } else if (isNewPlanItem(item)) {
         if (beginNewPlan(run, list, buffer, session)) return true;

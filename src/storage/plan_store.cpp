@@ -8,7 +8,6 @@
 namespace orvex {
 
 namespace {
-constexpr int kShowListAgain = 4;
 constexpr int kNoticeTicks = 36;
 }  // namespace
 
@@ -21,13 +20,12 @@ bool PlanStore::quit(Editor& editor) { return quit(editor.buffer); }
 void PlanStore::exportCommand(Editor&) { exportNotice(); }
 
 void PlanStore::afterSave() {
-  if (run_.resultState != 27 && !run_.standaloneMode) rebuildLessonIndex(run_);
+  if (!run_.standaloneMode) rebuildLessonIndex(run_);
 }
 
 void PlanStore::save(EditBuffer& buffer) {
-  run_.resultState = 0;
-  saveTextFile(run_, buffer, session_);
-  afterSave();
+  run_.resultState = 0;  // a save starts the host's result word afresh
+  if (saveTextFile(run_, buffer, session_)) afterSave();
 }
 
 bool PlanStore::quit(EditBuffer& buffer) {
@@ -35,35 +33,31 @@ bool PlanStore::quit(EditBuffer& buffer) {
     const std::string title = run_.standaloneMode ? "Quit Editor" : "Quit Lesson";
     for (;;) {
       switch (askSaveChanges(run_, title, buffer.changedByExport)) {
-        case SaveAnswer::Cancel:
+        case Answer::Cancel:
           return false;
-        case SaveAnswer::No:
+        case Answer::No:
           return true;
-        case SaveAnswer::Yes:
+        case Answer::Yes:
           run_.resultState = 0;
-          saveTextFile(run_, buffer, session_);
-          if (run_.resultState == 27) continue;
+          if (!saveTextFile(run_, buffer, session_)) continue;
           // The host reads the index after the run, so a save on the way out updates it too.
           afterSave();
-          if (!session_.savedThisVisit) run_.resultState = kShowListAgain;
+          openAgain_ = !session_.savedThisVisit;
           return true;
       }
     }
   }
   const bool lessonNotSaved = !run_.standaloneMode && !session_.savedThisVisit;
   if (!askQuit(run_, lessonNotSaved ? "Quit Lesson?" : "Quit Editor?")) return false;
-  if (!session_.savedThisVisit) run_.resultState = kShowListAgain;
+  openAgain_ = !session_.savedThisVisit;
   return true;
 }
 
 void PlanStore::exportNotice() {
-  run_.messageLines[1] =
-      run_.standaloneMode ? "Export N/A in Document Editor" : "Export N/A in Lesson Planner";
-  BoxGeometry geometry;
-  showMessageBox(run_, run_.colours[14], run_.colours[0], boxMode::kStays, geometry, "");
+  OpenBox notice = showMessageBox(
+      run_, {run_.standaloneMode ? "Export N/A in Document Editor" : "Export N/A in Lesson Planner"},
+      {run_.colours[14], run_.colours[0], ""});
   run_.clockService().waitTicks(kNoticeTicks);
-  restoreScreen(run_, 3);
-  run_.boxPending = false;
 }
 
 }  // namespace orvex

@@ -15,9 +15,10 @@ class PlanStore : public DocumentStore {
   std::string title() const override;
   // saveTextFile; in host mode the lesson index is then rebuilt.
   void save(Editor& editor) override;
-  // Asks to save changes (or to quit); true when the editor is to close. run.resultState
-  // becomes 4 when the pick list is to be shown again (nothing saved in this visit).
+  // Asks to save changes (or to quit); true when the editor is to close.
   bool quit(Editor& editor) override;
+  // After a quit: the pick list is to be shown again (nothing was saved in this visit).
+  bool openAgain() const override { return openAgain_; }
   // Export exists only for notes: a notice for about two seconds.
   void exportCommand(Editor& editor) override;
 
@@ -34,6 +35,7 @@ class PlanStore : public DocumentStore {
 
   Run& run_;
   PlanSession session_;
+  bool openAgain_ = false;
 };
 
 }  // namespace orvex

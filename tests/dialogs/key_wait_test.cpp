@@ -74,7 +74,7 @@ TEST(WaitKey, TypeAheadIsDiscardedAndKeysAreUpperCasedOnRequest) {
     DialogRun d;
     d.fp.keyboard.typeAhead("q<Enter>");
     d.fp.keyboard.type(c.keys);
-    KeyResult k = waitKey(d.run, c.upper, mouseMode::kButtons);
+    KeyResult k = waitKey(d.run, c.upper, MouseMode::Buttons);
     EXPECT_EQ(k.key, c.key) << c.keys;
     EXPECT_EQ(k.ext, c.ext) << c.keys;
     EXPECT_EQ(d.fp.keyboard.remaining(), 0u);
@@ -84,7 +84,7 @@ TEST(WaitKey, TypeAheadIsDiscardedAndKeysAreUpperCasedOnRequest) {
 TEST(WaitKey, ReportsTheShiftStateOfTheKey) {
   DialogRun d;
   d.fp.keyboard.type("<S-Down>");
-  KeyResult k = waitKey(d.run, false, mouseMode::kNone);
+  KeyResult k = waitKey(d.run, false, MouseMode::None);
   EXPECT_EQ(k.ext, 80);
   EXPECT_NE(k.mods & (kModLeftShift | kModRightShift), 0);
 }
@@ -96,7 +96,7 @@ TEST(WaitKey, SleepsUntilTheNextMinuteAndKeepsTheClock) {
   d.fp.keyboard.onWait = [&] {
     if (++waits == 3) d.fp.keyboard.type("a");
   };
-  KeyResult k = waitKey(d.run, false, mouseMode::kButtons);
+  KeyResult k = waitKey(d.run, false, MouseMode::Buttons);
   EXPECT_EQ(k.key, 'a');
   EXPECT_EQ(waits, 3);
   // Two waits ran out: one at 10:00:00 exactly, one a minute later.
@@ -130,7 +130,7 @@ TEST(WaitKeyMouse, ListModeTurnsTwoRowsOfMovementIntoArrows) {
   for (Case c : {Case{3, 80}, Case{-2, 72}, Case{1, 0}, Case{-1, 0}}) {
     MouseRun m;
     m.script({[&](MouseState& s) { s.row += c.rowChange; }, [](MouseState& s) { s.col += 20; }});
-    KeyResult k = waitKey(m.run, false, mouseMode::kList);
+    KeyResult k = waitKey(m.run, false, MouseMode::List);
     EXPECT_EQ(k.ext, c.ext) << c.rowChange;
     EXPECT_EQ(k.key, c.ext ? 0 : 'z');
   }
@@ -144,7 +144,7 @@ TEST(WaitKeyMouse, YesNoModeTurnsSevenColumnsIntoLeftOrRight) {
   for (Case c : {Case{7, 77}, Case{-9, 75}, Case{6, 0}}) {
     MouseRun m;
     m.script({[&](MouseState& s) { s.col += c.colChange; }, [](MouseState& s) { s.row += 5; }});
-    KeyResult k = waitKey(m.run, false, mouseMode::kYesNo);
+    KeyResult k = waitKey(m.run, false, MouseMode::YesNo);
     EXPECT_EQ(k.ext, c.ext) << c.colChange;
   }
 }
@@ -152,20 +152,20 @@ TEST(WaitKeyMouse, YesNoModeTurnsSevenColumnsIntoLeftOrRight) {
 TEST(WaitKeyMouse, AButtonHeldAcrossTwoWaitsGivesOneEnter) {
   MouseRun m;
   m.fp.keyboard.mouseState.left = true;
-  EXPECT_EQ(waitKey(m.run, false, mouseMode::kButtons).key, 13);
+  EXPECT_EQ(waitKey(m.run, false, MouseMode::Buttons).key, 13);
   m.script({});
-  EXPECT_EQ(waitKey(m.run, false, mouseMode::kButtons).key, 'z');  // still held
+  EXPECT_EQ(waitKey(m.run, false, MouseMode::Buttons).key, 'z');  // still held
   // Released, then pressed again: one more Enter. The right button gives Esc.
   m.script({[](MouseState& s) { s.left = false; }, [](MouseState& s) { s.left = true; }});
-  EXPECT_EQ(waitKey(m.run, false, mouseMode::kButtons).key, 13);
+  EXPECT_EQ(waitKey(m.run, false, MouseMode::Buttons).key, 13);
   m.script({[](MouseState& s) { s.left = false; }, [](MouseState& s) { s.right = true; }});
-  EXPECT_EQ(waitKey(m.run, false, mouseMode::kButtons).key, 27);
+  EXPECT_EQ(waitKey(m.run, false, MouseMode::Buttons).key, 27);
 }
 
 TEST(WaitKeyMouse, MovementMeansNothingInButtonMode) {
   MouseRun m;
   m.script({[](MouseState& s) { s.row += 5; s.col += 20; }});
-  EXPECT_EQ(waitKey(m.run, false, mouseMode::kButtons).key, 'z');
+  EXPECT_EQ(waitKey(m.run, false, MouseMode::Buttons).key, 'z');
 }
 
 TEST(WaitKeyMouse, DisabledMouseHasNoEffect) {
@@ -174,7 +174,7 @@ TEST(WaitKeyMouse, DisabledMouseHasNoEffect) {
     m.run.settings.mouseEnabled = static_cast<int16_t>(enabled);
     m.fp.keyboard.mouseState.left = true;
     m.script({[](MouseState& s) { s.row += 5; }});
-    EXPECT_EQ(waitKey(m.run, false, mouseMode::kList).key, 'z');
+    EXPECT_EQ(waitKey(m.run, false, MouseMode::List).key, 'z');
     EXPECT_FALSE(m.run.mouse.lastLeft);
   }
 }

@@ -19,12 +19,15 @@ constexpr uint8_t kListAttr = 0x30;  // black on cyan
 
 // The lesson-plan picker's window on a 25-row screen with items "Item 1" .. "Item n".
 struct PickerRun : DialogRun {
-  explicit PickerRun(int n) : n(n) {
-    for (int i = 1; i <= n; ++i) run.sharedTexts[static_cast<size_t>(i)] = "Item " + std::to_string(i);
+  explicit PickerRun(int n) {
+    for (int i = 1; i <= n; ++i) items.push_back("Item " + std::to_string(i));
   }
+  // Picks with the keys; chosen is the item's number (from 1), or stays -7.
   void pick(const std::string& keys, int width = kWidth) {
     fp.keyboard.type(keys);
-    pickFromList(run, n, kTop, kLeft, kBottom, width, 0, 3, 15, 0, 0, "Pick", chosen, cancelled);
+    result = pickFromList(run, items, {kTop, kLeft, kBottom, width, 0, 3, 15, 0, 0, "Pick"});
+    if (result.chosen) chosen = static_cast<int>(*result.chosen) + 1;
+    cancelled = !result.chosen;
   }
   std::string item(int row) const { return test::rowText(fp.screen, row, kLeft + 1, kLeft + 10); }
   std::string topMarker() const {
@@ -42,7 +45,8 @@ struct PickerRun : DialogRun {
       }
     return found;
   }
-  int n;
+  std::vector<std::string> items;
+  Pick result;
   int chosen = -7;
   bool cancelled = false;
 };
@@ -152,27 +156,36 @@ TEST(ListPicker, AltDAsksToDeleteOnlyBelowTheFirstItemOfTheWideList) {
   PickerRun first(5);
   first.pick("<A-d><Space><Enter>");
   EXPECT_EQ(first.chosen, 1);
-  EXPECT_EQ(first.run.resultState, 0);
+  EXPECT_FALSE(first.result.deleteRequested);
 
   PickerRun second(5);
   second.pick("<Down><A-d>");
   EXPECT_EQ(second.chosen, 2);
-  EXPECT_EQ(second.run.resultState, 32);
+  EXPECT_TRUE(second.result.deleteRequested);
   EXPECT_TRUE(attrAt(second.fp.screen, kTop + 1, kLeft, kWidth, 0x4E));  // yellow on red
 
   PickerRun narrow(5);
   narrow.pick("<Down><A-d><Enter>", 60);
-  EXPECT_EQ(narrow.run.resultState, 0);
+  EXPECT_FALSE(narrow.result.deleteRequested);
   EXPECT_EQ(narrow.chosen, 2);
 }
 
-TEST(ListPicker, EnterNeverPassesAnEarlierDeleteRequestOn) {
+TEST(ListPicker, AHostWordOfThirtyTwoIsNoDeleteRequest) {
   PickerRun p(5);
   p.run.resultState = 32;  // e.g. an alert closed with the space bar
   p.pick("<Down><Enter>");
   EXPECT_EQ(p.chosen, 2);
-  EXPECT_EQ(p.run.resultState, 0);
+  EXPECT_FALSE(p.result.deleteRequested);
+  EXPECT_EQ(p.run.resultState, 32) << "the picker leaves the host's word alone";
   EXPECT_TRUE(attrAt(p.fp.screen, kTop + 1, kLeft, kWidth, kBarAttr));
+}
+
+TEST(ListPicker, NothingToPickFrom) {
+  PickerRun p(0);
+  const std::string before = test::screenText(p.fp.screen);
+  p.pick("");
+  EXPECT_TRUE(p.cancelled);
+  EXPECT_EQ(test::screenText(p.fp.screen), before);
 }
 
 TEST(ListPicker, ChosenLineFlashesAndBlinkIsOffWhileOpen) {
@@ -188,7 +201,7 @@ TEST(ListPicker, ChosenLineFlashesAndBlinkIsOffWhileOpen) {
 
 TEST(ListPicker, WindowFrameAndFullWidthItems) {
   PickerRun p(2);
-  p.run.sharedTexts[2] = std::string(kWidth - 2, 'W');
+  p.items[1] = std::string(kWidth - 2, 'W');
   p.pick("<Enter>");
   VideoBuffer& s = p.fp.screen;
   EXPECT_TRUE(textAt(s, kTop - 1, kLeft - 1, "\xd5[Pick]"));

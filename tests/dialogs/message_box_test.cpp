@@ -10,19 +10,18 @@ namespace {
 
 using test::attrAt;
 using test::DialogRun;
+using test::screenText;
 using test::textAt;
 
-void setLines(Run& run, std::initializer_list<std::string> lines) {
-  int i = 1;
-  for (const std::string& l : lines) run.messageLines[i++] = l;
+BoxStyle dialogStyle(const Run& run, const std::string& title = "") {
+  return {run.colours.dialogFg, run.colours.dialogBg, title};
 }
 
 TEST(MessageBox, OneLineOfFourteenCharacters) {
   DialogRun d;
   VideoBuffer& s = d.fp.screen;
-  setLines(d.run, {"Fourteen chars"});
-  BoxGeometry g;
-  showMessageBox(d.run, d.run.colours.dialogFg, d.run.colours.dialogBg, boxMode::kStays, g, "");
+  OpenBox box = showMessageBox(d.run, {"Fourteen chars"}, dialogStyle(d.run));
+  const BoxGeometry& g = box.geometry;
   EXPECT_EQ(g.top, 10);
   EXPECT_EQ(g.left, 30);
   EXPECT_EQ(g.width, 18);
@@ -33,30 +32,27 @@ TEST(MessageBox, OneLineOfFourteenCharacters) {
   EXPECT_TRUE(textAt(s, 12, 30, "\xb3  Fourteen chars   \xb3"));
   EXPECT_TRUE(attrAt(s, 12, 33, 14, 0x30));
   EXPECT_TRUE(attrAt(s, 15, 32, 20, 8));  // shadow
-  EXPECT_TRUE(d.run.boxPending);
-  EXPECT_TRUE(d.run.messageLines[1].empty());
+  EXPECT_TRUE(box.scope.isOpen());
   EXPECT_EQ(s.consoleAttribute(), 0x30);  // the caller can go on writing in the box
 }
 
 TEST(MessageBox, FiveLinesOnEverySecondRow) {
   DialogRun d;
-  setLines(d.run, {"one", "two", "three", "four", "five"});
-  BoxGeometry g;
-  showMessageBox(d.run, 0, 3, boxMode::kStays, g, "Five");
-  EXPECT_EQ(g.bottom, g.top + 12);
+  OpenBox box = showMessageBox(d.run, {"one", "two", "three", "four", "five", "six"}, {0, 3, "Five"});
+  const BoxGeometry& g = box.geometry;
+  EXPECT_EQ(g.bottom, g.top + 12);  // a sixth line has no place
   const char* words[] = {"one", "two", "three", "four", "five"};
   for (int i = 1; i <= 5; ++i) {
     std::string w = words[i - 1];
     EXPECT_TRUE(textAt(d.fp.screen, g.top + 2 * i, 40 - static_cast<int>(w.size()) / 2, w));
-    EXPECT_TRUE(d.run.messageLines[i].empty());
   }
   EXPECT_TRUE(textAt(d.fp.screen, g.top, g.left + 1, "[Five]"));
 }
 
 TEST(MessageBox, EmptyFirstLineGivesTheSmallestBox) {
   DialogRun d;
-  BoxGeometry g;
-  showMessageBox(d.run, 0, 3, boxMode::kStays, g, "");
+  OpenBox box = showMessageBox(d.run, {}, {0, 3, ""});
+  const BoxGeometry& g = box.geometry;
   EXPECT_EQ(g.bottom, g.top + 4);
   EXPECT_EQ(g.left, 37);
   EXPECT_EQ(g.width, 4);
@@ -66,18 +62,15 @@ TEST(MessageBox, EmptyFirstLineGivesTheSmallestBox) {
 
 TEST(MessageBox, FiftyRowScreenCentresAtRowTwentyThree) {
   DialogRun d(50);
-  setLines(d.run, {"Tall screen"});
-  BoxGeometry g;
-  showMessageBox(d.run, 0, 3, boxMode::kStays, g, "");
-  EXPECT_EQ(g.top, 23);
+  OpenBox box = showMessageBox(d.run, {"Tall screen"}, {0, 3, ""});
+  EXPECT_EQ(box.geometry.top, 23);
   EXPECT_TRUE(textAt(d.fp.screen, 25, 35, "Tall screen"));
 }
 
 TEST(MessageBox, LongLinesAreCutToFitTheScreen) {
   DialogRun d;
-  setLines(d.run, {std::string(75, 'L'), "short"});
-  BoxGeometry g;
-  showMessageBox(d.run, 0, 3, boxMode::kStays, g, "");
+  OpenBox box = showMessageBox(d.run, {std::string(75, 'L'), "short"}, {0, 3, ""});
+  const BoxGeometry& g = box.geometry;
   EXPECT_EQ(g.left, 2);
   EXPECT_EQ(g.left + g.width + 2, 78);  // right frame column, shadow in 79-80
   EXPECT_TRUE(textAt(d.fp.screen, 12, 1, " \xb3  " + std::string(70, 'L') + "   \xb3  "));
@@ -88,10 +81,8 @@ TEST(MessageBox, LongLinesAreCutToFitTheScreen) {
 TEST(MessageBox, TitleLongerThanTheFrameAllowsIsLeftOut) {
   for (int extra : {2, 3}) {
     DialogRun d;
-    setLines(d.run, {"Fourteen chars"});
-    BoxGeometry g;
     std::string title(14 + extra, 'T');
-    showMessageBox(d.run, 0, 3, boxMode::kStays, g, title);
+    OpenBox box = showMessageBox(d.run, {"Fourteen chars"}, {0, 3, title});
     bool shown = textAt(d.fp.screen, 10, 31, "[" + title + "]");
     EXPECT_EQ(shown, extra == 2) << title.size();
   }
@@ -110,9 +101,7 @@ TEST(MessageBox, TitleColourIsTheBrightFormOfADarkForeground) {
   for (const Case& c : cases) {
     DialogRun d;
     if (c.mono) d.useMonochrome();
-    setLines(d.run, {"Fourteen chars"});
-    BoxGeometry g;
-    showMessageBox(d.run, c.fg, 0, boxMode::kStays, g, "Tt");
+    OpenBox box = showMessageBox(d.run, {"Fourteen chars"}, {c.fg, 0, "Tt"});
     EXPECT_TRUE(attrAt(d.fp.screen, 10, 32, 2, static_cast<uint8_t>(c.titleFg)))
         << "mono " << c.mono << " fg " << c.fg;
   }
@@ -121,53 +110,46 @@ TEST(MessageBox, TitleColourIsTheBrightFormOfADarkForeground) {
 TEST(MessageBox, MonochromeShowsBlackOnCyanAsBlackOnGrey) {
   DialogRun d;
   d.useMonochrome();
-  setLines(d.run, {"Mono"});
-  BoxGeometry g;
-  showMessageBox(d.run, d.run.colours.dialogFg, d.run.colours.dialogBg, boxMode::kStays, g, "");
+  OpenBox box = showMessageBox(d.run, {"Mono"}, dialogStyle(d.run));
+  const BoxGeometry& g = box.geometry;
   EXPECT_TRUE(attrAt(d.fp.screen, g.top, g.left, g.width + 3, 0x70));
   EXPECT_TRUE(attrAt(d.fp.screen, g.top + 2, 38, 4, 0x70));
   EXPECT_EQ(d.run.colours.dialogFg, 0);
   EXPECT_EQ(d.run.colours.dialogBg, 7);
 }
 
-TEST(MessageBox, DialogColoursAreResetAfterEveryBox) {
+TEST(MessageBox, FrameBoxUsesTheCallersGeometry) {
   DialogRun d;
-  d.run.colours.dialogFg = 13;
-  d.run.colours.dialogBg = 0;
-  BoxGeometry g{8, 13, 20, 54};
-  showMessageBox(d.run, 13, 0, boxMode::kFrameOnly, g, "Keys");
-  EXPECT_EQ(d.run.colours.dialogFg, 0);
-  EXPECT_EQ(d.run.colours.dialogBg, 3);
-}
-
-TEST(MessageBox, FrameOnlyUsesTheCallersGeometryAndKeepsTheLines) {
-  DialogRun d;
-  setLines(d.run, {"kept"});
-  BoxGeometry g{8, 13, 20, 54};
-  showMessageBox(d.run, 13, 0, boxMode::kFrameOnly, g, "Help");
-  EXPECT_EQ(g.top, 8);
-  EXPECT_EQ(g.bottom, 20);
+  d.fillPattern();
+  const std::vector<Cell> before = d.fp.screen.cells();
+  OpenBox box = showFrameBox(d.run, BoxGeometry{8, 13, 20, 54}, {13, 0, "Help"});
+  EXPECT_EQ(box.geometry.top, 8);
+  EXPECT_EQ(box.geometry.bottom, 20);
   EXPECT_TRUE(textAt(d.fp.screen, 8, 13, "\xd5[Help]"));
   EXPECT_EQ(d.fp.screen.charAt(8, 13 + 54 + 2), 0xB8);
   EXPECT_EQ(d.fp.screen.charAt(20, 13), 0xD4);
-  EXPECT_EQ(d.run.messageLines[1], "kept");
-  EXPECT_TRUE(d.run.boxPending);
+  EXPECT_TRUE(textAt(d.fp.screen, 9, 14, std::string(55, ' ')));  // empty inside
+  box.close();
+  EXPECT_EQ(d.fp.screen.cells(), before);
+  EXPECT_EQ(d.run.openBox, nullptr);
 }
 
 TEST(MessageBox, SecondBoxTakesTheFirstAwayAndSlotThreeHoldsTheScreenUnderBoth) {
   DialogRun d;
   d.fillPattern();
   const std::vector<Cell> before = d.fp.screen.cells();
-  setLines(d.run, {"A rather long first message line"});
-  BoxGeometry g;
-  showMessageBox(d.run, 0, 3, boxMode::kStays, g, "");
-  setLines(d.run, {"Short"});
-  showMessageBox(d.run, 14, 0, boxMode::kStays, g, "");
-  // The first box is gone where the second does not cover it.
-  EXPECT_EQ(d.fp.screen.at(12, 20), before[11 * 80 + 19]);
-  EXPECT_TRUE(textAt(d.fp.screen, 12, 38, "Short"));
-  restoreScreen(d.run, 3);
+  OpenBox first = showMessageBox(d.run, {"A rather long first message line"}, {0, 3, ""});
+  {
+    OpenBox second = showMessageBox(d.run, {"Short"}, {14, 0, ""});
+    // The first box is gone where the second does not cover it.
+    EXPECT_EQ(d.fp.screen.at(12, 20), before[11 * 80 + 19]);
+    EXPECT_TRUE(textAt(d.fp.screen, 12, 38, "Short"));
+    first.close();  // taken away already: the second box stays
+    EXPECT_TRUE(textAt(d.fp.screen, 12, 38, "Short"));
+    EXPECT_TRUE(second.scope.isOpen());
+  }
   EXPECT_EQ(d.fp.screen.cells(), before);
+  EXPECT_EQ(d.run.openBox, nullptr);
 }
 
 TEST(MessageBox, AlertWaitsForAKeyAndPutsTheScreenBack) {
@@ -182,23 +164,21 @@ TEST(MessageBox, AlertWaitsForAKeyAndPutsTheScreenBack) {
     textAttr = d.fp.screen.at(12, 34).attr;
     shown = test::rowText(d.fp.screen, 12, 34, 45);
   };
-  setLines(d.run, {"Disk is full"});
-  BoxGeometry g;
-  showMessageBox(d.run, 0, 3, boxMode::kAlert, g, "");
+  const KeyResult key = showAlert(d.run, {"Disk is full"});
   EXPECT_EQ(shown, "Disk is full");
-  EXPECT_EQ(textAttr, 0x4E);  // yellow on red whatever was passed
-  EXPECT_EQ(d.run.resultState, 'q');
-  EXPECT_FALSE(d.run.boxPending);
+  EXPECT_EQ(textAttr, 0x4E);  // yellow on red
+  EXPECT_EQ(key.key, 'q');
+  EXPECT_EQ(d.run.resultState, 'q');  // the host's word
+  EXPECT_EQ(d.run.openBox, nullptr);
   EXPECT_EQ(d.fp.screen.cells(), before);
   EXPECT_EQ(d.fp.screen.consoleAttribute(), 0x17);
-  EXPECT_TRUE(d.run.messageLines[1].empty());
 }
 
 TEST(MessageBox, AlertClosedByAnExtendedKeyLeavesZero) {
   DialogRun d;
   d.run.resultState = 99;
   d.fp.keyboard.type("<F1>");
-  showAlert(d.run, {"CANNOT PRINT TO: LPT1"});
+  EXPECT_EQ(showAlert(d.run, {"CANNOT PRINT TO: LPT1"}).ext, 59);
   EXPECT_EQ(d.run.resultState, 0);
 }
 
@@ -206,13 +186,12 @@ TEST(MessageBox, AlertTakesAPendingBoxAwayFirst) {
   DialogRun d;
   d.fillPattern();
   const std::vector<Cell> before = d.fp.screen.cells();
-  setLines(d.run, {"Printing..."});
-  BoxGeometry g;
-  showMessageBox(d.run, 13, 0, boxMode::kStays, g, "");
+  OpenBox printing = showMessageBox(d.run, {"Printing..."}, {13, 0, ""});
   d.fp.keyboard.type("<Esc>");
-  showAlert(d.run, {"Printer not ready", "Check it"});
+  EXPECT_EQ(showAlert(d.run, {"Printer not ready", "Check it"}).key, 27);
   EXPECT_EQ(d.run.resultState, 27);
   EXPECT_EQ(d.fp.screen.cells(), before);
+  EXPECT_FALSE(printing.scope.isOpen());
 }
 
 TEST(MessageBox, MonochromeAlertIsBrightWhiteOnGrey) {
@@ -226,26 +205,23 @@ TEST(MessageBox, MonochromeAlertIsBrightWhiteOnGrey) {
   EXPECT_EQ(d.fp.screen.consoleAttribute(), 0x07);  // white on blue, mapped
 }
 
-TEST(MessageBox, LinesAfterAGapDoNotReappearLater) {
+TEST(MessageBox, LinesAfterAGapAreNotShown) {
   DialogRun d;
-  d.run.messageLines[1] = "first";
-  d.run.messageLines[3] = "stray";
-  BoxGeometry g;
-  showMessageBox(d.run, 0, 3, boxMode::kStays, g, "");
-  EXPECT_EQ(g.bottom, g.top + 6);
-  for (int i = 1; i <= 5; ++i) EXPECT_TRUE(d.run.messageLines[i].empty()) << i;
+  OpenBox box = showMessageBox(d.run, {"first", "", "stray"}, {0, 3, ""});
+  const BoxGeometry& g = box.geometry;
+  EXPECT_EQ(g.bottom, g.top + 6);  // still sized for them
+  EXPECT_TRUE(textAt(d.fp.screen, g.top + 2, 38, "first"));
+  EXPECT_EQ(screenText(d.fp.screen).find("stray"), std::string::npos);
 }
 
-// A mode-3 box holding one line with "  Yes  No" at its end; the cursor on its first blank.
+// A box holding one line with "  Yes  No" at its end; the cursor on its first blank.
 struct YesNoCase : DialogRun {
-  YesNoCase() {
-    setLines(run, {"Save the changes?  Yes  No"});
-    BoxGeometry g;
-    showMessageBox(run, run.colours.dialogFg, run.colours.dialogBg, boxMode::kStays, g, "");
-    row = g.top + 2;
+  YesNoCase() : box(showMessageBox(run, {"Save the changes?  Yes  No"}, dialogStyle(run))) {
+    row = box.geometry.top + 2;
     col = 40 - 13 + 17;
     fp.screen.locate(row, col);
   }
+  OpenBox box;
   int row = 0;
   int col = 0;
 };
@@ -253,24 +229,16 @@ struct YesNoCase : DialogRun {
 TEST(YesNo, RightThenEnterConfirmsYes) {
   YesNoCase y;
   y.fp.keyboard.type("<Right><Enter>");
-  bool answer = false;
-  int key = 0;
-  askYesNo(y.run, answer, key, 3, 4, 3);
-  EXPECT_TRUE(answer);
-  EXPECT_EQ(key, 13);
+  EXPECT_EQ(askYesNo(y.run, Answer::No), Answer::Yes);
   EXPECT_TRUE(textAt(y.fp.screen, y.row, y.col, "  [YES] no "));
   EXPECT_TRUE(attrAt(y.fp.screen, y.row, y.col + 1, 6, 0x4F));
   EXPECT_TRUE(attrAt(y.fp.screen, y.row, y.col + 7, 4, 0x37));
 }
 
-TEST(YesNo, RightThenEscGivesBackTheDefault) {
+TEST(YesNo, RightThenEscCancelsAndShowsTheInitialAnswer) {
   YesNoCase y;
   y.fp.keyboard.type("<Right><Esc>");
-  bool answer = false;
-  int key = 0;
-  askYesNo(y.run, answer, key, 3, 4, 3);
-  EXPECT_FALSE(answer);
-  EXPECT_EQ(key, 27);
+  EXPECT_EQ(askYesNo(y.run, Answer::No), Answer::Cancel);
   EXPECT_TRUE(textAt(y.fp.screen, y.row, y.col, "   yes [NO]"));
   EXPECT_TRUE(attrAt(y.fp.screen, y.row, y.col + 1, 6, 0x37));
   EXPECT_TRUE(attrAt(y.fp.screen, y.row, y.col + 7, 4, 0x3F));  // unconfirmed: no red
@@ -278,24 +246,48 @@ TEST(YesNo, RightThenEscGivesBackTheDefault) {
 
 TEST(YesNo, LettersAnswerDirectlyAndOtherKeysAreIgnored) {
   struct Case {
-    bool start;
+    Answer initial;
     const char* keys;
-    bool answer;
-    int key;
+    Answer answer;
   };
   const Case cases[] = {
-      {false, "y", true, 'Y'},       {true, "n", false, 'N'},
-      {true, "x<F1><Enter>", true, 13}, {false, "<Left><Left><Enter>", false, 13},
-      {true, "<Left><Esc>", true, 27},
+      {Answer::No, "y", Answer::Yes},
+      {Answer::Yes, "n", Answer::No},
+      {Answer::Yes, "x<F1><Enter>", Answer::Yes},
+      {Answer::No, "<Left><Left><Enter>", Answer::No},
+      {Answer::Yes, "<Left><Esc>", Answer::Cancel},
   };
   for (const Case& c : cases) {
     YesNoCase y;
     y.fp.keyboard.type(c.keys);
-    bool answer = c.start;
-    int key = 0;
-    askYesNo(y.run, answer, key, 3, 4, 3);
-    EXPECT_EQ(answer, c.answer) << c.keys;
-    EXPECT_EQ(key, c.key) << c.keys;
+    EXPECT_EQ(askYesNo(y.run, c.initial), c.answer) << c.keys;
+  }
+}
+
+// The question in a box of its own: the bar sits over the "  Yes  No" of its line, and the box
+// is gone with the answer.
+TEST(YesNo, QuestionInABox) {
+  struct Case {
+    Answer initial;
+    const char* keys;
+    Answer answer;
+  };
+  const Case cases[] = {
+      {Answer::No, "<Enter>", Answer::No},   {Answer::Yes, "<Enter>", Answer::Yes},
+      {Answer::Yes, "<Esc>", Answer::Cancel}, {Answer::No, "y", Answer::Yes},
+  };
+  for (const Case& c : cases) {
+    DialogRun d;
+    d.fillPattern();
+    const std::vector<Cell> before = d.fp.screen.cells();
+    std::string barRow;
+    d.fp.keyboard.onWait = [&] { barRow = test::rowText(d.fp.screen, 12, 29, 51); };
+    d.fp.keyboard.type(c.keys);
+    EXPECT_EQ(askYesNo(d.run, {"Quit Editor?  Yes  No "}, c.initial, "Select"), c.answer) << c.keys;
+    EXPECT_EQ(barRow, c.initial == Answer::Yes ? "Quit Editor?  [YES] no " : "Quit Editor?   yes [NO]")
+        << c.keys;
+    EXPECT_EQ(d.fp.screen.cells(), before) << c.keys;
+    EXPECT_EQ(d.run.openBox, nullptr);
   }
 }
 
@@ -311,39 +303,34 @@ TEST(YesNo, BarWithoutHighlightUsesTheBoxBackground) {
 TEST(InputField, TypedTextEndsWithEnterOrEsc) {
   struct Case {
     const char* keys;
-    std::string text;
-    int exitKey;
+    std::optional<std::string> text;
+    std::string shown;  // in the field afterwards
   };
   const Case cases[] = {
-      {"abc<Enter>", "abc", 13},
-      {"ab<Esc>", "ab", 27},
-      {"<Enter>", "", 13},
-      {"a b.c<Enter>", "a b.c", 13},  // mask 39 takes the space and other characters
+      {"abc<Enter>", "abc", "abc"},
+      {"<Enter>", "", ""},
+      {"a b.c<Enter>", "a b.c", "a b.c"},  // mask 39 takes the space and other characters
+      {"<Esc>", std::nullopt, ""},
+      {"ab<Esc>cd<Enter>", "cd", "cd"},  // Esc on typed text empties the field
+      {"ab<Esc><Esc>", std::nullopt, ""},
   };
   for (const Case& c : cases) {
     DialogRun d;
     d.fp.keyboard.type(c.keys);
     d.fp.screen.locate(12, 44);
-    std::string text = "old";
-    int length = -1, exitKey = 0;
-    inputField(d.run, 39, 0x0C, text, length, exitKey, 14);
-    EXPECT_EQ(text, c.text) << c.keys;
-    EXPECT_EQ(length, static_cast<int>(c.text.size()));
-    EXPECT_EQ(exitKey, c.exitKey);
+    EXPECT_EQ(inputField(d.run, {39, 0x0C, 14}), c.text) << c.keys;
     EXPECT_FALSE(d.fp.screen.cursorVisible());
-    std::string shown = c.text + std::string(14 - c.text.size(), '\xf9');
-    EXPECT_TRUE(textAt(d.fp.screen, 12, 44, shown));
+    std::string shown = c.shown + std::string(14 - c.shown.size(), '\xf9');
+    EXPECT_TRUE(textAt(d.fp.screen, 12, 44, shown)) << c.keys;
     EXPECT_TRUE(attrAt(d.fp.screen, 12, 44, 14, 0x0C));
+    EXPECT_EQ(d.fp.keyboard.remaining(), 0u) << c.keys;
   }
 }
 
 TEST(InputField, RejectedCharacterBeepsAndFullFieldDoesNot) {
   DialogRun d;
   d.fp.keyboard.type("1a2345<Enter>");
-  std::string text;
-  int length = 0, exitKey = 0;
-  inputField(d.run, 2, 0x30, text, length, exitKey, 3);
-  EXPECT_EQ(text, "123");
+  EXPECT_EQ(inputField(d.run, {2, 0x30, 3}), "123");
   EXPECT_EQ(d.fp.screen.beepCount(), 1);
 }
 

@@ -36,7 +36,7 @@ TEST(HelpBox, LessonPlanHelpThenDownIsPassedOn) {
   EXPECT_EQ(h.view().cursorLine, 9);
   EXPECT_EQ(screenText(h.screen()).find("Editing Keys"), std::string::npos);
   EXPECT_EQ(h.shown(10), "line 9");
-  EXPECT_FALSE(h.run.boxPending);
+  EXPECT_EQ(h.run.openBox, nullptr);
 }
 
 TEST(HelpBox, StudentNotesShowAttendanceAndTheOtherKeyPair) {

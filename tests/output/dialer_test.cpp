@@ -110,7 +110,7 @@ TEST(Dialer, NumberOnScreenDialedAndHungUp) {
   EXPECT_NE(d.clock.screens[1].find("Hanging up modem..."), std::string::npos);
   EXPECT_NE(d.clock.screens[2].find("CLICK"), std::string::npos);
   EXPECT_EQ(screenText(d.fp.screen), before);
-  EXPECT_FALSE(d.dialRun.boxPending);
+  EXPECT_EQ(d.dialRun.openBox, nullptr);
 }
 
 TEST(Dialer, PulseDialingAndRedials) {
@@ -171,7 +171,7 @@ TEST(Dialer, FailureAlertNamesTheSettings) {
   EXPECT_NE(alert.find("[Current settings: COM port = 2, TONE dialing]"), std::string::npos);
   EXPECT_EQ(d.dialRun.resultState, 0);
   EXPECT_EQ(screenText(d.fp.screen), before);
-  EXPECT_FALSE(d.dialRun.boxPending);
+  EXPECT_EQ(d.dialRun.openBox, nullptr);
 }
 
 // Alt-K in the editor dials the number at the cursor.

@@ -37,13 +37,13 @@ TEST(PrintDestination, NamesAcceptedAndRefused) {
     const std::string before = screenText(r.fp.screen);
     r.run.printerName = "LPT1";
     r.fp.keyboard.type(std::string(c.typed) + "<Enter><Esc>");
-    choosePrintDestination(r.run);
+    const bool chosen = choosePrintDestination(r.run);
     const bool accepted = *c.result != '\0';
     EXPECT_EQ(r.run.printerName, accepted ? c.result : "LPT1");
-    EXPECT_EQ(r.run.resultState, accepted ? 0 : 255);
+    EXPECT_EQ(chosen, accepted);
     EXPECT_EQ(r.fp.keyboard.remaining(), accepted ? 1u : 0u);
     EXPECT_EQ(screenText(r.fp.screen), before);
-    EXPECT_FALSE(r.run.boxPending);
+    EXPECT_EQ(r.run.openBox, nullptr);
   }
 }
 
@@ -78,9 +78,8 @@ TEST(PrintDestination, EscapeEmptiesTheFieldThenCancels) {
     r.run.printerName = "PROGRESS.RPT";
     const std::string before = screenText(r.fp.screen);
     r.fp.keyboard.type("ABC<Esc><Esc>");
-    choosePrintDestination(r.run);
+    EXPECT_FALSE(choosePrintDestination(r.run));
     EXPECT_EQ(r.run.printerName, "PROGRESS.RPT");
-    EXPECT_EQ(r.run.resultState, 255);
     EXPECT_EQ(screenText(r.fp.screen), before);
   }
   {

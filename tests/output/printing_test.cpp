@@ -65,7 +65,7 @@ TEST(Printing, ThreeLineDocument) {
                               textLine("Line 3"));
   EXPECT_EQ(header(1, 1), std::string(7 + 55, ' ') + "Page 1 of 1\r\n");
   EXPECT_EQ(screenText(r.fp.screen), before);
-  EXPECT_FALSE(r.run.boxPending);
+  EXPECT_EQ(r.run.openBox, nullptr);
   EXPECT_TRUE(r.run.clock.clockRedraw);
   EXPECT_EQ(r.run.resultState, 0);
 }
@@ -187,7 +187,7 @@ TEST(Printing, AKeyStopsThePrintoutAfterTheCurrentLine) {
   EXPECT_EQ(r.printout(), setUp() + header(1, 7) + kCrLf + textLine("Line 1"));
   EXPECT_EQ(r.fp.keyboard.remaining(), 0u);
   EXPECT_EQ(screenText(r.fp.screen), before);
-  EXPECT_FALSE(r.run.boxPending);
+  EXPECT_EQ(r.run.openBox, nullptr);
 }
 
 TEST(Printing, CannotPrintToShowsTheReadyBoxAgain) {
@@ -231,7 +231,7 @@ TEST(Printing, WriteErrors) {
   EXPECT_FALSE(channel.open());
   EXPECT_EQ(run.resultState, 0);
   EXPECT_EQ(screenText(r.fp.screen), before);
-  EXPECT_FALSE(run.boxPending);
+  EXPECT_EQ(run.openBox, nullptr);
 }
 
 TEST(Printing, ToAPrinterCommand) {

@@ -36,10 +36,11 @@ class StartupProgram : public ::testing::Test {
     options.openEditor = [this](orvex::Run& r, int16_t& notesAction, int16_t& documentKind) {
       openings.push_back({documentKind, notesAction, r.resultState, r.screen().cursorVisible(),
                           r.screen().cells()});
-      if (!editorResults.empty()) {
-        r.resultState = editorResults.front();
-        editorResults.pop_front();
-      }
+      if (editorResults.empty()) return EditorEnd::Closed;
+      const EditorResult result = editorResults.front();
+      editorResults.pop_front();
+      r.resultState = result.word;
+      return result.end;
     };
   }
 
@@ -65,7 +66,13 @@ class StartupProgram : public ::testing::Test {
   RunOptions options;
   std::vector<std::string> console;
   std::vector<Opening> openings;
-  std::deque<int16_t> editorResults;
+  // What each opening of the editor leaves: the host's word, and whether to open it again.
+  struct EditorResult {
+    EditorResult(int16_t w, EditorEnd e = EditorEnd::Closed) : word(w), end(e) {}
+    int16_t word;
+    EditorEnd end;
+  };
+  std::deque<EditorResult> editorResults;
 };
 
 class StartupProgram50 : public StartupProgram {
@@ -325,7 +332,10 @@ TEST_F(StartupProgram, StandaloneEndReturnsToTheStartFolder) {
   ASSERT_EQ(fp.files->changeFolder("\\"), 0);
   const std::string startFolder = fp.files->currentFolder();
   ASSERT_EQ(mkdir(fp.path("WORK").c_str(), 0755), 0);
-  options.openEditor = [](orvex::Run& r, int16_t&, int16_t&) { r.files().changeFolder("\\WORK"); };
+  options.openEditor = [](orvex::Run& r, int16_t&, int16_t&) {
+    r.files().changeFolder("\\WORK");
+    return EditorEnd::Closed;
+  };
   start("");
   EXPECT_EQ(fp.files->currentFolder(), startFolder);
 }
@@ -430,16 +440,23 @@ TEST_F(StartupProgram, NotesActionStopsAfterCancelledFirstPass) {
   EXPECT_EQ(resultFile(), word(27));
 }
 
-TEST_F(StartupProgram, ResultFourReopensTheEditor) {
-  editorResults = {4, 4, 13};
+TEST_F(StartupProgram, OpenAgainReopensTheEditorWithTheResultCleared) {
+  editorResults = {{13, EditorEnd::OpenAgain}, {4, EditorEnd::OpenAgain}, {13}};
   start("");
   ASSERT_EQ(openings.size(), 3u);
   EXPECT_EQ(openings[1].resultStateOnEntry, 0);
   EXPECT_EQ(openings[2].resultStateOnEntry, 0);
   EXPECT_EQ(run.resultState, 13);
 
+  // A result of 4 (an alert closed with Ctrl-D) is only a word for the host.
   openings.clear();
-  editorResults = {4, 27};
+  editorResults = {{4}, {0}};
+  startHost(HostParameters{});
+  EXPECT_EQ(openings.size(), 1u);
+  EXPECT_EQ(resultFile(), word(4));
+
+  openings.clear();
+  editorResults = {{0, EditorEnd::OpenAgain}, {27}};
   startHost(HostParameters{});
   EXPECT_EQ(openings.size(), 2u);
   EXPECT_EQ(resultFile(), word(27));
@@ -575,6 +592,7 @@ TEST_F(StartupProgram, EndProgramTidiesUpAndEnds) {
     r.screen().writeText(5, 5, "editing", 0x1E);
     r.endProgram();
     ADD_FAILURE() << "endProgram returned";
+    return EditorEnd::Closed;
   };
   HostParameters p;
   p.texts[16] = "C:\\";     // startDrive

@@ -17,33 +17,32 @@ struct CursorSeen {
 };
 
 // Runs the editor once with documentKind 4 and the keys; the cursor is recorded at every wait.
-int16_t runOnce(PlanRun& t, const std::string& keys, std::vector<CursorSeen>* cursors = nullptr) {
+EditorEnd runOnce(PlanRun& t, const std::string& keys, std::vector<CursorSeen>* cursors = nullptr) {
   t.fake.keyboard.onWait = [&t, cursors] {
     t.seen.push_back(screenText(t.fake.screen));
     if (cursors) cursors->push_back({t.fake.screen.cursorRow(), t.fake.screen.cursorColumn()});
   };
   t.keys(keys);
   int16_t notesAction = 0, documentKind = 4;
-  runEditor(t.run, notesAction, documentKind);
+  const EditorEnd end = runEditor(t.run, notesAction, documentKind);
   EXPECT_EQ(t.fake.keyboard.remaining(), 0u) << "keys left over";
-  return t.run.resultState;
+  return end;
 }
 
 TEST(RunEditorPlans, DocumentBegunTypedSavedAndQuit) {
   PlanRun t;
   t.run.settings.printerPort = 2;
-  int16_t result = runOnce(t, "<Enter>001<Enter>Letter to Nelly<Enter>"
+  EditorEnd result = runOnce(t, "<Enter>001<Enter>Letter to Nelly<Enter>"
                               "Dear Nelly,<Enter>Hello<A-s><A-q>y");
   EXPECT_EQ(t.run.printerName, "LPT2");
   EXPECT_TRUE(t.sawText("Text Editor: EDITNOTE.001"));
   EXPECT_TRUE(t.sawText("Quit Editor?"));
-  EXPECT_EQ(result, 4) << "a document editor shows the list again";
+  EXPECT_EQ(result, EditorEnd::OpenAgain) << "a document editor shows the list again";
   EXPECT_EQ(t.read("EDITNOTE.001"), "12-12-2026    Letter to Nelly\r\n\r\nDear Nelly,\r\nHello\r\n");
   EXPECT_FALSE(t.has("^LESSON^.$$$"));
   EXPECT_FALSE(t.has("EDITNOTE.000"));
 
-  // Opened again (as the run loop does for 4): the list holds the document and 002.
-  t.run.resultState = 0;
+  // Opened again (as the run loop does): the list holds the document and 002.
   t.seen.clear();
   runOnce(t, "<Esc>");
   EXPECT_TRUE(t.sawText("NU-PLAN!.002  [Enter document description here"));
@@ -52,10 +51,9 @@ TEST(RunEditorPlans, DocumentBegunTypedSavedAndQuit) {
 
 TEST(RunEditorPlans, QuitWithUnsavedChangesAnsweredNoEndsTheRun) {
   PlanRun t;
-  t.run.resultState = 0;
-  int16_t result = runOnce(t, "<Enter>001<Enter>d<Enter>text<A-q>n");
+  EditorEnd result = runOnce(t, "<Enter>001<Enter>d<Enter>text<A-q>n");
   EXPECT_TRUE(t.sawText("Changes have been made to this file."));
-  EXPECT_NE(result, 4);
+  EXPECT_EQ(result, EditorEnd::Closed);
   EXPECT_FALSE(t.has("EDITNOTE.001"));
 }
 
@@ -71,11 +69,11 @@ TEST(RunEditorPlans, HostLessonPlanFromTemplateToIndex) {
   PlanRun t(true);
   std::vector<CursorSeen> cursors;
   // Begin plan 001; the cursor waits on line 4 (row 5) at column 13.
-  int16_t result = runOnce(t, "<Enter>001<Enter>Cells<Enter><A-q>y", &cursors);
+  EditorEnd result = runOnce(t, "<Enter>001<Enter>Cells<Enter><A-q>y", &cursors);
   EXPECT_TRUE(t.sawText("Pick/Begin Lesson Plan"));
   EXPECT_TRUE(t.sawText("Lesson Plan: CLASS.001"));
   EXPECT_TRUE(t.sawText("Quit Lesson?")) << "nothing saved in this visit";
-  EXPECT_EQ(result, 4);
+  EXPECT_EQ(result, EditorEnd::OpenAgain);
   // The first wait of the editor.
   size_t first = 0;
   while (first < t.seen.size() && t.seen[first].find("Lesson Plan: CLASS.001") == std::string::npos) ++first;
@@ -85,18 +83,16 @@ TEST(RunEditorPlans, HostLessonPlanFromTemplateToIndex) {
   EXPECT_FALSE(t.has("CLASS.001"));
 
   // Again: plan 001 typed and saved, then 003; quitting after a save ends the run.
-  t.run.resultState = 0;
   t.seen.clear();
   result = runOnce(t, "<Enter>001<Enter>Cells<Enter>Body<A-s><A-q>y");
   EXPECT_TRUE(t.sawText("Quit Editor?"));
-  EXPECT_NE(result, 4);
+  EXPECT_EQ(result, EditorEnd::Closed);
   EXPECT_EQ(t.read("CLASS.000"), "-= Biology 10 =-\r\nCLASS.001     Cells\r\n");
   const std::string plan = t.read("CLASS.001");
   EXPECT_EQ(plan.substr(0, plan.find("\r\n", plan.find("\r\n") + 2)),
             "CLASS.001     Cells\r\nTeacher: Ms Lee                         Created: 12-12-2026");
   EXPECT_NE(plan.find("\r\nUNIT: Body \r\n"), std::string::npos) << plan;
 
-  t.run.resultState = 0;
   runOnce(t, "<Enter>003<Enter>Tissues<Enter><A-s><A-q>y");
   EXPECT_EQ(t.read("CLASS.000"), "-= Biology 10 =-\r\nCLASS.001     Cells\r\nCLASS.003     Tissues\r\n");
 }
@@ -115,8 +111,8 @@ TEST(RunEditorPlans, EscInTheListClosesTheEditor) {
   PlanRun t;
   t.fake.screen.writeText(10, 10, "start screen", 0x17);
   const std::string before = screenText(t.fake.screen);
-  int16_t result = runOnce(t, "<Esc>");
-  EXPECT_NE(result, 4);
+  EditorEnd result = runOnce(t, "<Esc>");
+  EXPECT_EQ(result, EditorEnd::Closed);
   EXPECT_EQ(screenText(t.fake.screen), before);
 }
 
@@ -148,6 +144,26 @@ TEST(RunEditorPlans, HostRunOfTheLessonPlanner) {
   const std::string plan = t.read("BIO10.002");
   EXPECT_EQ(plan.substr(0, plan.find("UNIT")),
             "BIO10.002     Tissues\r\nTeacher: Ms Lee                         Created: 03-04-2026\r\n\r\n");
+}
+
+// An alert closed with Ctrl-D leaves 4 in the host's word; that is no request to open the
+// editor again. Saved, a printout that cannot start, then quit: the run ends with word 4.
+TEST(RunEditorPlans, AlertClosedWithCtrlDDoesNotReopenTheEditor) {
+  PlanRun t(true);
+  HostParameters p;
+  p.integers[field::kDocumentKind] = 4;
+  p.texts[5] = "C:";           // dataDrive
+  p.texts[6] = "C:\\";         // dataFolder
+  p.texts[8] = "BIO10";        // className
+  t.write("ORVEX.DAT", p.bytes());
+  t.write("BIO10.001", "BIO10.001     Cells\r\nTeacher: Ms Lee\r\n");
+  t.keys("<Down><Enter><A-s><A-f>Q:\\X.RPT<Enter><A-p><Enter><C-d><Esc><A-q>y");
+  RunOptions options;
+  options.consoleLine = [](const std::string&) {};
+  runProgram(t.run, normaliseCommandLine("\xEA"), options);
+  EXPECT_TRUE(t.sawText("CANNOT PRINT TO: Q:\\X.RPT"));
+  EXPECT_EQ(t.fake.keyboard.remaining(), 0u);
+  EXPECT_EQ(t.read("ORVEX.DAT"), std::string("\x04\0", 2));
 }
 
 }  // namespace

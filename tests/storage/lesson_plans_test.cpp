@@ -27,10 +27,6 @@ TEST(PlanItems, NewItemWordingAndFileItems) {
   EXPECT_EQ(planItemNumber("EDITNOTE.012  Letter"), 12);
 }
 
-std::vector<std::string> items(const Run& run, const PlanList& list) {
-  return {run.sharedTexts.begin() + 1, run.sharedTexts.begin() + list.count + 1};
-}
-
 TEST(PlanListing, ListsNumberedFilesSortedWithTheNextFreeNumber) {
   PlanRun t;
   t.write("EDITNOTE.004", "12-12-2026    Fourth\r\nbody\r\n");
@@ -45,7 +41,7 @@ TEST(PlanListing, ListsNumberedFilesSortedWithTheNextFreeNumber) {
   PlanList list = buildPlanList(t.run);
   EXPECT_TRUE(list.hasNewItem);
   EXPECT_EQ(list.nextFreeNumber, "003");
-  EXPECT_EQ(items(t.run, list),
+  EXPECT_EQ(list.items,
             (std::vector<std::string>{"NU-PLAN!.003  [Enter document description here, 52 spaces maximum]",
                                       "EDITNOTE.001  First", "EDITNOTE.002  Second", "EDITNOTE.004  Fourth"}));
   EXPECT_EQ(t.read("EDITNOTE.000"), "-= x =-\r\n") << "no index in standalone mode";
@@ -61,8 +57,8 @@ TEST(PlanListing, NextNumberIsOneWhenItIsFree) {
 TEST(PlanListing, EmptyFolderHasOnlyTheNewItemAndNoIndex) {
   PlanRun t(true);
   PlanList list = buildPlanList(t.run);
-  EXPECT_EQ(list.count, 1);
-  EXPECT_EQ(t.run.sharedTexts[1], "NU-PLAN!.001  [Enter a lesson description here, 52 spaces maximum]");
+  EXPECT_EQ(list.items.size(), 1u);
+  EXPECT_EQ(list.items[0], "NU-PLAN!.001  [Enter a lesson description here, 52 spaces maximum]");
   EXPECT_FALSE(t.has("CLASS.000"));
 }
 
@@ -76,9 +72,9 @@ TEST(PlanListing, FirstLinesWithoutLineEnds) {
   // An end-of-file mark first: no line.
   t.write("EDITNOTE.003", "\x1a" "12-12-2026    After the mark\r\n");
   PlanList list = buildPlanList(t.run);
-  ASSERT_EQ(list.count, 3);
-  EXPECT_EQ(t.run.sharedTexts[2], "EDITNOTE.001  " + std::string(82 - 14, 'x'));
-  EXPECT_EQ(t.run.sharedTexts[3], "EDITNOTE.002  No line end");
+  ASSERT_EQ(list.items.size(), 3u);
+  EXPECT_EQ(list.items[1], "EDITNOTE.001  " + std::string(82 - 14, 'x'));
+  EXPECT_EQ(list.items[2], "EDITNOTE.002  No line end");
 }
 
 TEST(PlanListing, HostIndexHasTheTitleThenThePlansInNumberOrder) {
@@ -102,14 +98,14 @@ TEST(PlanListing, FiveHundredItemsAtMost) {
     for (int n = 1; n <= c.files; ++n) t.write("CLASS." + threeDigits(n), "CLASS." + threeDigits(n) + "     d\r\n");
     PlanList list = buildPlanList(t.run);
     EXPECT_EQ(list.hasNewItem, c.newItem) << c.files;
-    EXPECT_EQ(list.count, c.count) << c.files;
+    EXPECT_EQ(list.items.size(), static_cast<size_t>(c.count)) << c.files;
     if (c.newItem) {
       EXPECT_EQ(list.nextFreeNumber, "499");
     }
     // Without the new item the index has no title line.
     std::string index = t.read("CLASS.000");
     EXPECT_EQ(index.rfind("-= ", 0) == 0, c.newItem) << c.files;
-    EXPECT_EQ(t.run.sharedTexts[static_cast<size_t>(list.count)].substr(0, 9), "CLASS." + threeDigits(c.files));
+    EXPECT_EQ(list.items.back().substr(0, 9), "CLASS." + threeDigits(c.files));
   }
 }
 

@@ -68,7 +68,6 @@ void openEditSave(NotesRig& rig) {
   if (s.editorCancelled) return;
   b.setPages(s.pagesPerEntry);
   if (!s.newEntry) {
-    rig.run.resultState = 0;
     readEntry(rig.run, s, b);
     if (s.editorCancelled) return;
   }
@@ -76,11 +75,7 @@ void openEditSave(NotesRig& rig) {
   b.line(4) = "typed today";
   b.lastLine = std::max(b.lastLine, 4);
   b.changed = true;
-  rig.run.resultState = 0;
-  if (saveDirectory(rig.run, s)) {
-    rig.run.resultState = 0;
-    writeEntry(rig.run, s, b);
-  }
+  if (saveDirectory(rig.run, s)) writeEntry(rig.run, s, b);
   closeNotesFile(rig.run, s);
 }
 

@@ -144,11 +144,11 @@ TEST(PlanSaving, FullDiskShowsTheMessageAndKeepsTheOriginal) {
   t.files.failNext("writeBlock", dosError::kDiskFull);
   t.files.freeSpaceOverride = 1024;  // 1 kilobyte left
   t.keys("<Esc>");
-  saveTextFile(t.run, buffer, session);
+  EXPECT_FALSE(saveTextFile(t.run, buffer, session));
   ASSERT_EQ(t.seen.size(), 1u);
   EXPECT_TRUE(t.sawText("Cannot write ^LESSON^.$$$"));
   EXPECT_TRUE(t.sawText("DISK FULL"));
-  EXPECT_EQ(t.run.resultState, 27);
+  EXPECT_EQ(t.run.resultState, 27) << "the host reads the Esc";
   EXPECT_TRUE(buffer.changed) << "giving up leaves the changes unsaved";
   EXPECT_EQ(t.read("EDITNOTE.001"), kOldText);
   EXPECT_FALSE(t.has("^LESSON^.$$$")) << "the temporary file is deleted";
@@ -251,10 +251,7 @@ TEST(PlanSaving, KilledAtAnyMomentLeavesTheOldOrTheNewFileWhole) {
       try {
         PlanSession session{"EDITNOTE.001", false};
         EditBuffer bufferA = bufferOf(a), bufferB = bufferOf(b);
-        for (int i = 0;; ++i) {
-          t.run.resultState = 0;
-          saveTextFile(t.run, i % 2 ? bufferA : bufferB, session);
-        }
+        for (int i = 0;; ++i) saveTextFile(t.run, i % 2 ? bufferA : bufferB, session);
       } catch (...) {
       }
       _exit(1);

@@ -28,25 +28,26 @@ TEST(PlanStore, QuitWithoutChanges) {
     std::string keys;
     std::string question;
     bool closes;
-    int result;
+    bool openAgain;
   };
   const Case cases[] = {
-      {"host before a save: back to the list", true, false, "y", "Quit Lesson?   yes [NO]", true, 4},
-      {"host after a save: the run ends", true, true, "y", "Quit Editor?   yes [NO]", true, 0},
-      {"document: back to the list", false, false, "y", "Quit Editor?   yes [NO]", true, 4},
-      {"default no", false, false, "<Enter>", "Quit Editor?", false, 0},
-      {"Esc", true, false, "<Right><Esc>", "Quit Lesson?", false, 0},
+      {"host before a save: back to the list", true, false, "y", "Quit Lesson?   yes [NO]", true, true},
+      {"host after a save: the run ends", true, true, "y", "Quit Editor?   yes [NO]", true, false},
+      {"document: back to the list", false, false, "y", "Quit Editor?   yes [NO]", true, true},
+      {"default no", false, false, "<Enter>", "Quit Editor?", false, false},
+      {"Esc", true, false, "<Right><Esc>", "Quit Lesson?", false, false},
   };
   for (const auto& c : cases) {
     PlanRun t(c.host);
     PlanStore store(t.run, {"CLASS.001", c.saved});
     EditBuffer buffer = bufferOf({"a", "b", "c"}, false);
     t.keys(c.keys);
-    t.run.resultState = 0;
+    t.run.resultState = 9;
     EXPECT_EQ(store.quit(buffer), c.closes) << c.what;
-    EXPECT_EQ(t.run.resultState, c.result) << c.what;
+    EXPECT_EQ(store.openAgain(), c.openAgain) << c.what;
+    EXPECT_EQ(t.run.resultState, 9) << c.what << ": the host's word is left alone";
     EXPECT_TRUE(t.sawText(c.question)) << c.what << "\n" << (t.seen.empty() ? "" : t.seen[0]);
-    EXPECT_EQ(t.run.boxPending, false);
+    EXPECT_EQ(t.run.openBox, nullptr);
   }
 }
 
@@ -57,13 +58,14 @@ TEST(PlanStore, QuitWithChangesAsksToSave) {
     std::string keys;
     bool closes;
     bool written;
-    int result;
+    bool openAgain;
+    int result;  // the host's word: a save clears it
   };
   const Case cases[] = {
-      {"document, yes: saved, back to the list", false, "<Enter>", true, true, 4},
-      {"lesson, yes: saved, the run ends", true, "y", true, true, 0},
-      {"no: closes without saving", false, "n", true, false, 9},
-      {"Esc: back to the editor", true, "<Esc>", false, false, 9},
+      {"document, yes: saved, back to the list", false, "<Enter>", true, true, true, 0},
+      {"lesson, yes: saved, the run ends", true, "y", true, true, false, 0},
+      {"no: closes without saving", false, "n", true, false, false, 9},
+      {"Esc: back to the editor", true, "<Esc>", false, false, false, 9},
   };
   for (const auto& c : cases) {
     PlanRun t(c.host);
@@ -78,6 +80,7 @@ TEST(PlanStore, QuitWithChangesAsksToSave) {
     EXPECT_TRUE(t.sawText("Do you want to save these changes?  [YES] no ")) << c.what;
     EXPECT_EQ(t.read("PLAN.001"), c.written ? "new\r\n\r\n\r\n" : "old\r\n") << c.what;
     EXPECT_EQ(t.run.resultState, c.result) << c.what;
+    EXPECT_EQ(store.openAgain(), c.openAgain) << c.what;
     EXPECT_EQ(buffer.changed, !c.written) << c.what;
   }
 }
@@ -161,7 +164,7 @@ TEST(PlanStore, ExportIsANoticeOfTwoSeconds) {
     const int col = 40 - static_cast<int>(notice.size()) / 2;
     EXPECT_EQ(during.substr(11 * 81 + static_cast<size_t>(col) - 1, notice.size()), notice);
     EXPECT_EQ(screenText(t.fake.screen), before) << "the notice takes itself away";
-    EXPECT_FALSE(t.run.boxPending);
+    EXPECT_EQ(t.run.openBox, nullptr);
   }
 }
 

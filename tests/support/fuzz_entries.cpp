@@ -60,7 +60,6 @@ void openSaveReopen(const std::string& bytes) {
     if (session.editorCancelled || session.blockMissing) return closeNotesFile(run, session);
     check(buffer.lastLine >= 2 && buffer.lastLine <= buffer.maxLines);
     const EditBuffer written = buffer;
-    run.resultState = 0;
     check(saveDirectory(run, session) && writeEntry(run, session, buffer));
     EditBuffer again;
     again.setPages(session.pagesPerEntry);
