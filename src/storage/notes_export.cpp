@@ -1,4 +1,4 @@
-#include "editor/export.h"
+#include "storage/notes_export.h"
 
 #include <cctype>
 
@@ -6,7 +6,6 @@
 #include "dialogs/message_box.h"
 #include "dialogs/windows.h"
 #include "storage/file_errors.h"
-#include "storage/notes_store.h"
 
 namespace orvex {
 
@@ -147,28 +146,6 @@ void exportNotesCommand(Editor& editor, NotesSession& session) {
   buildEntryHeader(run, session, buffer);
   makeOpeningAdditions(editor);
   editor.showInitialView();
-}
-
-void exportAllNotes(Run& run, NotesSession& session, EditBuffer& buffer) {
-  for (int e = session.entryCount; e >= 1; --e) {
-    session.currentEntry = e;
-    run.resultState = 0;
-    readEntry(run, session, buffer);
-    bool ok = !session.editorCancelled;
-    // An entry whose block was never written holds no notes: nothing to export.
-    if (ok && !session.blockMissing) ok = exportLines(run, buffer, 1, buffer.lastLine, session.exportFileName);
-    if (ok) ok = removeEntry(run, session);
-    if (!ok) {
-      session.editorCancelled = true;
-      const int handle = session.handle;
-      session.handle = -1;
-      showFileError(run, {"Could not export " + session.notesFileName + " data to " + session.exportFileName + "."},
-                    handle);
-      return;
-    }
-  }
-  closeNotesFile(run, session);
-  run.files().remove(session.notesFileName);
 }
 
 }  // namespace orvex
