@@ -12,9 +12,9 @@
 #include <map>
 #include <string>
 
-#include "platform/faulty_files.h"
 #include "storage/notes_store.h"
 #include "support/fakes.h"
+#include "support/faulty_files.h"
 
 using namespace orvex;
 

@@ -7,7 +7,7 @@
 #include "editor/editor.h"
 #include "output/editor_commands.h"
 #include "output/output_fixture.h"
-#include "platform/faulty_files.h"
+#include "support/faulty_files.h"
 
 namespace orvex {
 namespace {

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "output/output_fixture.h"
-#include "platform/faulty_files.h"
+#include "support/faulty_files.h"
 
 namespace orvex {
 namespace {

@@ -4,8 +4,8 @@
 #include "output/editor_commands.h"
 #include "output/output_fixture.h"
 #include "output/test_env.h"
-#include "platform/faulty_files.h"
 #include "platform/printer_devices.h"
+#include "support/faulty_files.h"
 
 namespace orvex {
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/faulty_files.h"
 #include "state/run.h"
 #include "support/fakes.h"
+#include "support/faulty_files.h"
 #include "support/screen_check.h"
 #include "support/tempdir.h"
 
