@@ -25,10 +25,6 @@ constexpr int kYes = 2;
 // names the destination, and a destination that is no printer device is appended to.
 bool printRedirected(const Run& run);
 
-// True when name is a printer device ("PRN", "LPT1".."LPT9", with any extension, in any
-// folder), which is opened for output rather than appended to.
-bool isPrinterDevice(const std::string& name);
-
 // The page header: the margin, then "Page p of m" right-aligned in 66 columns.
 std::string pageHeader(int page, int pageCount);
 

@@ -280,6 +280,19 @@ TEST(Printing, AFileWhoseNameStartsLikeAPrinterIsAppendedTo) {
   EXPECT_EQ(r.printout(), "kept|" + setUp() + header(1, 1) + kCrLf + textLine("Line 1"));
 }
 
+// The file services open a printer only for a name whose last part is one ("LPT1",
+// "C:\ORVP\PRN.TXT"); a file whose name merely ends in "LPT1" after another colon is a
+// file, appended to like any other and never written over from its start.
+TEST(Printing, AFileWhoseNameEndsInAPrinterAfterAColonIsAppendedTo) {
+  PrintRun r;
+  r.document(1);
+  r.run.printerName = "AB:LPT1";
+  test::writeFileBytes(r.fp.path("AB:LPT1"), "kept|");
+  r.fp.keyboard.type("<Enter>");
+  r.print();
+  EXPECT_EQ(r.hostFile("AB:LPT1"), "kept|" + setUp() + header(1, 1) + kCrLf + textLine("Line 1"));
+}
+
 // Alt-P in the editor: the near-letter-quality question, the printout of the marked block,
 // and the block unmarked afterwards.
 TEST(Printing, PrintCommandOfTheEditor) {
