@@ -46,7 +46,7 @@ void makeFile(Run& run, int entries) {
 struct Rig {
   test::FakePlatform fp;
   FaultyFiles files{*fp.files};
-  Platform platform{fp.screen, fp.keyboard, fp.clock, files, fp.machine};
+  Platform platform{fp.screen, fp.keyboard, fp.clock, files, fp.machine, fp.serialPorts};
   Run run{platform};
   explicit Rig(int entries) {
     run.standaloneMode = false;

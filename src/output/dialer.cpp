@@ -1,10 +1,10 @@
 #include "output/dialer.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "dialogs/message_box.h"
 #include "dialogs/windows.h"
-#include "platform/serial_port.h"
 
 namespace orvex {
 
@@ -54,8 +54,8 @@ bool askForNumber(Run& run, std::string& number) {
 
 // Dials and hangs up; an error word for the first step that failed.
 int dialAndHangUp(Run& run, const std::string& number, const std::string& method) {
-  SerialPort modem;
-  int err = modem.open(run.settings.dialPort, kBitsPerSecond);
+  std::unique_ptr<SerialPort> modem;
+  int err = run.serialPorts().open(run.settings.dialPort, kBitsPerSecond, modem);
   if (err != dosError::kOk) return err;
 
   run.messageLines[1] = "Dialing " + number;
@@ -65,7 +65,7 @@ int dialAndHangUp(Run& run, const std::string& number, const std::string& method
 
   const std::string command = dialString(method, number);
   for (;;) {
-    err = modem.write(command);
+    err = modem->write(command);
     if (err != dosError::kOk) return err;
     // The keyboard is read directly: no clock, no mouse, nothing else runs meanwhile.
     Key key;
@@ -76,15 +76,14 @@ int dialAndHangUp(Run& run, const std::string& number, const std::string& method
   dismissBox(run);
   run.messageLines[1] = "Hanging up modem...";
   showDialerBox(run, "");
-  err = modem.dropDtr();
+  err = modem->dropDtr();
   if (err != dosError::kOk) return err;
   run.clockService().waitTicks(kSecondTicks);
-  err = modem.write("+++");
+  err = modem->write("+++");
   if (err != dosError::kOk) return err;
   run.clockService().waitTicks(kSecondTicks);
-  err = modem.write("ATH\r");
+  err = modem->write("ATH\r");
   if (err != dosError::kOk) return err;
-  modem.close();
   return dosError::kOk;
 }
 

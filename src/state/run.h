@@ -76,6 +76,7 @@ struct Run {
   Clock& clockService() { return platform.clock; }
   Files& files() { return platform.files; }
   Machine& machine() { return platform.machine; }
+  SerialPorts& serialPorts() { return platform.serialPorts; }
 };
 
 // Constant texts prepared at start.

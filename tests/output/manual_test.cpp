@@ -36,7 +36,7 @@ struct ManualRun : OutputRun {
   explicit ManualRun(int rows = 25)
       : OutputRun(rows),
         faulty(*fp.files),
-        platform{fp.screen, fp.keyboard, fp.clock, faulty, machine},
+        platform{fp.screen, fp.keyboard, fp.clock, faulty, machine, fp.serialPorts},
         manualRun(platform) {
     std::filesystem::create_directories(fp.path("SUITE"));
     std::filesystem::create_directories(fp.path("DATA"));

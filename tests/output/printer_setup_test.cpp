@@ -66,7 +66,7 @@ TEST(PrinterSetUp, AFileThatCannotBeOpenedGivesEmptyCodes) {
   SetUpRun r;
   writeFileBytes(r.fp.path("suite/SET_UP.MTG"), setUpFile("init", "nlq"));
   FaultyFiles faulty(*r.fp.files);
-  Platform platform{r.fp.screen, r.fp.keyboard, r.fp.clock, faulty, r.fp.machine};
+  Platform platform{r.fp.screen, r.fp.keyboard, r.fp.clock, faulty, r.fp.machine, r.fp.serialPorts};
   orvex::Run run(platform);
   run.settings.setupFolder = "C:\\SUITE\\";
   run.settings.printerInit = "old";

@@ -206,7 +206,7 @@ TEST(Printing, WriteErrors) {
   PrintRun r;
   r.document(5);
   FaultyFiles faulty(*r.fp.files);
-  Platform platform{r.fp.screen, r.fp.keyboard, r.fp.clock, faulty, r.fp.machine};
+  Platform platform{r.fp.screen, r.fp.keyboard, r.fp.clock, faulty, r.fp.machine, r.fp.serialPorts};
   orvex::Run run(platform);
   run.settings = r.run.settings;
   run.screenStore.resize(25);

@@ -139,7 +139,7 @@ struct RateKeyboard : test::FakeKeyboard {
 
 TEST_F(StartupProgram, KeyboardRateOnlyWhereItCanBeSet) {
   RateKeyboard keyboard(fp.clock);
-  Platform platform{fp.screen, keyboard, fp.clock, *fp.files, fp.machine};
+  Platform platform{fp.screen, keyboard, fp.clock, *fp.files, fp.machine, fp.serialPorts};
   orvex::Run standalone(platform);
   runProgram(standalone, "", options);
   EXPECT_EQ(keyboard.rates, (std::vector<std::pair<int, int>>{{0, 2}, {1, 8}}));
@@ -155,7 +155,7 @@ TEST_F(StartupProgram, OldDosIsRefused) {
   struct OldMachine : test::FakeMachine {
     int dosVersion() override { return 320; }
   } old;
-  Platform platform{fp.screen, fp.keyboard, fp.clock, *fp.files, old};
+  Platform platform{fp.screen, fp.keyboard, fp.clock, *fp.files, old, fp.serialPorts};
   orvex::Run oldRun(platform);
   EXPECT_EQ(runProgram(oldRun, "", options), 0);
   EXPECT_EQ(console, (std::vector<std::string>{"", "DOS version 3.3 or above required.", ""}));

@@ -44,7 +44,7 @@ struct NotesRig {
   explicit NotesRig(int rows = 25);
   FakePlatform fp;
   FaultyFiles files{*fp.files};
-  Platform platform{fp.screen, fp.keyboard, fp.clock, files, fp.machine};
+  Platform platform{fp.screen, fp.keyboard, fp.clock, files, fp.machine, fp.serialPorts};
   Run run{platform};
 
   std::string bytes(const std::string& name) const { return readFileBytes(fp.path(name)); }

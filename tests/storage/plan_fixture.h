@@ -81,7 +81,7 @@ struct PlanRun {
   FakePlatform fake;
   FaultyFiles files{*fake.files};
   WatchedClock clock;
-  Platform platform{fake.screen, fake.keyboard, clock, files, fake.machine};
+  Platform platform{fake.screen, fake.keyboard, clock, files, fake.machine, fake.serialPorts};
   Run run{platform};
   std::vector<std::string> seen;
 };
