@@ -152,9 +152,4 @@ class Editor {
 // was.
 void makeOpeningAdditions(Editor& editor);
 
-// Opens the editor once for documentKind (1-3 notes, 4 lesson plan or document). Clears
-// run.resultState when it opens; may change notesAction, documentKind and resultState.
-// It ties storage, editor and output together, so it lives in src/startup/run_editor.cpp.
-void runEditor(Run& run, int16_t& notesAction, int16_t& documentKind);
-
 }  // namespace orvex

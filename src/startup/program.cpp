@@ -4,11 +4,11 @@
 
 #include "dialogs/key_wait.h"
 #include "dialogs/windows.h"
-#include "editor/editor.h"
 #include "output/printer_setup.h"
 #include "startup/command_line.h"
 #include "startup/display_setup.h"
 #include "startup/parameter_file.h"
+#include "startup/run_editor.h"
 
 namespace orvex {
 

@@ -1,5 +1,7 @@
 // One opening of the editor: name the printer, set the edit-lock, open the document, run the
 // editor on it and close it again.
+#include "startup/run_editor.h"
+
 #include <memory>
 
 #include "dialogs/message_box.h"

@@ -1,6 +1,7 @@
 #include "storage/notes_fixture.h"
 
 #include "editor/editor.h"
+#include "startup/run_editor.h"
 #include "support/screen_check.h"
 
 namespace orvex::test {
