@@ -14,7 +14,6 @@ namespace orvex {
 
 namespace {
 
-constexpr int kOldestDosVersion = 330;
 constexpr int16_t kResultCancelled = 27;
 constexpr int16_t kResultOpenAgain = 4;
 
@@ -84,14 +83,6 @@ void tidyUpStandaloneEnd(Run& run) {
 int runProgram(Run& run, const std::string& commandLine, const RunOptions& options) {
   if (usageRequested(commandLine)) {
     for (const std::string& line : usageLines()) writeConsole(run, options, line);
-    return 0;
-  }
-
-  run.dosVersion = static_cast<int16_t>(run.machine().dosVersion());
-  if (run.dosVersion < kOldestDosVersion) {
-    writeConsole(run, options, "");
-    writeConsole(run, options, "DOS version 3.3 or above required.");
-    writeConsole(run, options, "");
     return 0;
   }
 

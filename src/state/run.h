@@ -54,8 +54,6 @@ struct Run {
   SettingsRecord settings;
   bool standaloneMode = true;
   int16_t resultState = 0;
-  int16_t dosVersion = 622;
-  int screenScale = 1;
   ColourScheme colours;
   ScreenStore screenStore;
   std::vector<std::string> sharedTexts;      // indices 0-500
@@ -86,7 +84,6 @@ inline const std::string kBoxTitle = "Select";
 inline const std::string kCrLf = "\r\n";
 inline const std::string kTitleOpen = "\xb5 ";
 inline const std::string kTitleClose = " \xc6";
-inline const std::string kEscKey = "\x1b";
 inline const std::string kEnterKey = "\x0d";
 inline const std::string kKeysRight2 = std::string("\0\x4d\0\x4d", 4);
 inline const std::string kKeysUp7 = std::string("\0\x48\0\x48\0\x48\0\x48\0\x48\0\x48\0\x48", 14);
