@@ -79,7 +79,7 @@ int askNearLetterQuality(Run& run) {
   return answer ? nlq::kYes : nlq::kNo;
 }
 
-void prepareToPrint(Run& run, int& key, int nlqChoice, int /*kind*/, PrintChannel& channel) {
+void prepareToPrint(Run& run, int& key, int nlqChoice, PrintChannel& channel) {
   const SettingsRecord& s = run.settings;
   const bool redirected = printRedirected(run);
   for (;;) {

@@ -37,7 +37,7 @@ bool openPlan(Run& run, Editor& editor) {
 
 // The commands that live outside the editor (printing, print to file, the dialer, the online
 // manual, the attendance box) are filled in here by their owners; an empty one does nothing.
-void fillOutsideCommands(Run& /*run*/, Editor& editor) {
+void fillOutsideCommands(Editor& editor) {
   installOutputCommands(editor.commands);
   if (editor.documentKind == documentKind::kStudentNotes) editor.commands.attendance = showAttendance;
 }
@@ -53,7 +53,7 @@ void runEditor(Run& run, int16_t& notesAction, int16_t& documentKind) {
   bool opened = documentKind == documentKind::kLessonPlan ? openPlan(run, editor)
                                                           : openNotes(run, editor, notesAction);
   if (!opened) return;
-  fillOutsideCommands(run, editor);
+  fillOutsideCommands(editor);
 
   editor.startScreen(0);
   editor.runKeyLoop();

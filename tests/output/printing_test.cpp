@@ -43,7 +43,7 @@ struct PrintRun : OutputRun {
   int print(int nlqChoice = nlq::kNoCode) {
     int key = 0;
     PrintChannel channel;
-    prepareToPrint(run, key, nlqChoice, 2, channel);
+    prepareToPrint(run, key, nlqChoice, channel);
     if (key != 27) {
       printDocument(run, channel, buffer.lines, buffer.blockMarked, buffer.blockStart,
                     buffer.blockEnd, buffer.lastLine);
@@ -218,7 +218,7 @@ TEST(Printing, WriteErrors) {
   r.fp.keyboard.type("<Enter><Enter><Enter>");
   int key = 0;
   PrintChannel channel;
-  prepareToPrint(run, key, nlq::kNoCode, 2, channel);
+  prepareToPrint(run, key, nlq::kNoCode, channel);
   EXPECT_TRUE(r.shown("CANNOT PRINT TO: PROGRESS.RPT"));
   ASSERT_TRUE(channel.open());
 
