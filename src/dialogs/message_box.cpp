@@ -15,13 +15,6 @@ constexpr int kLineCount = 5;
 // The widest line a centred box can hold with its frame and shadow inside 80 columns.
 constexpr size_t kLongestLine = 70;
 
-// Rows of the screen in force: the setting, unless it does not fit the screen.
-int screenRowsOf(Run& run) {
-  int rows = run.settings.screenRows;
-  if (rows < 1 || rows > run.screen().rows()) rows = run.screen().rows();
-  return rows;
-}
-
 void computeCentredGeometry(Run& run, BoxGeometry& geometry) {
   auto& lines = run.messageLines;
   size_t maxLen = 0;

@@ -5,6 +5,7 @@
 #include "dialogs/key_wait.h"
 #include "dialogs/message_box.h"
 #include "dialogs/windows.h"
+#include "platform/plain_text.h"
 #include "storage/file_errors.h"
 
 namespace orvex {
@@ -20,12 +21,6 @@ bool validExportName(const std::string& name) {
     if (!ok) return false;
   }
   return true;
-}
-
-std::string upperCase(std::string text) {
-  for (auto& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
 }
 
 void closeBox(Run& run) {

@@ -3,6 +3,7 @@
 #include "dialogs/key_wait.h"
 #include "dialogs/message_box.h"
 #include "dialogs/windows.h"
+#include "platform/plain_text.h"
 #include "storage/file_errors.h"
 #include "storage/notes_export.h"
 #include "storage/quit_dialog.h"
@@ -302,10 +303,8 @@ NotesStore::~NotesStore() { closeNotesFile(run_, session_); }
 
 std::string NotesStore::title() const {
   std::string name = session_.entryName;
-  if (session_.documentKind == documentKind::kTestNotes) {
-    name = name.substr(0, 6);
-    while (!name.empty() && name.back() == ' ') name.pop_back();
-  }
+  if (session_.documentKind == documentKind::kTestNotes)
+    name = withoutTrailingBlanks(name.substr(0, 6));
   return "Notes on " + name;
 }
 

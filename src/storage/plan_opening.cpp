@@ -4,6 +4,7 @@
 #include "dialogs/list_picker.h"
 #include "dialogs/message_box.h"
 #include "dialogs/windows.h"
+#include "platform/plain_text.h"
 #include "storage/file_errors.h"
 #include "storage/plan_file.h"
 
@@ -19,12 +20,6 @@ constexpr int kListWidth = 68;
 constexpr int kBorderRow = 3;
 constexpr int kAltD = 32;  // the picker's delete request
 constexpr int kEsc = 27;
-
-int screenRowsOf(Run& run) {
-  int rows = run.settings.screenRows;
-  if (rows < 1 || rows > run.screen().rows()) rows = run.screen().rows();
-  return rows;
-}
 
 uint8_t listAttribute(Run& run) { return colourAttribute(run.colours[0], run.colours[3]); }
 
@@ -71,7 +66,7 @@ bool askInBorder(Run& run, int col, const std::string& question) {
 // list is then built anew).
 bool deletePlan(Run& run, const std::string& item) {
   run.resultState = 0;
-  const std::string name = trimRight(item.substr(0, 12));
+  const std::string name = withoutTrailingBlanks(item.substr(0, 12));
   if (!askInBorder(run, 23, "DELETE " + name + "?")) return false;
   if (!askInBorder(run, 27, "Are you sure?")) return false;
   if (run.files().exists(name)) run.files().remove(name);
@@ -151,7 +146,7 @@ bool acceptPartialFile(Run& run, const std::string& name, const PlanText& text, 
 ReadResult readChosenPlan(Run& run, const std::string& item, EditBuffer& buffer, PlanSession& session) {
   restoreScreen(run, run.settings.startScreenSlot);
   run.boxPending = false;
-  const std::string name = trimRight(item.substr(0, 12));
+  const std::string name = withoutTrailingBlanks(item.substr(0, 12));
   session.planFileName = name;
   buffer.clearBuffer();
   Files& files = run.files();
