@@ -12,9 +12,9 @@
 #include <map>
 #include <string>
 
-#include "platform/faulty_files.h"
 #include "storage/notes_store.h"
 #include "support/fakes.h"
+#include "support/faulty_files.h"
 
 using namespace orvex;
 
@@ -46,7 +46,7 @@ void makeFile(Run& run, int entries) {
 struct Rig {
   test::FakePlatform fp;
   FaultyFiles files{*fp.files};
-  Platform platform{fp.screen, fp.keyboard, fp.clock, files, fp.machine};
+  Platform platform{fp.screen, fp.keyboard, fp.clock, files, fp.machine, fp.serialPorts};
   Run run{platform};
   explicit Rig(int entries) {
     run.standaloneMode = false;

@@ -13,13 +13,6 @@ constexpr size_t kLineCount = 5;
 constexpr size_t kLongestLine = 70;
 const std::string kYesNoWords = "  Yes  No";
 
-// Rows of the screen in force: the setting, unless it does not fit the screen.
-int screenRowsOf(Run& run) {
-  int rows = run.settings.screenRows;
-  if (rows < 1 || rows > run.screen().rows()) rows = run.screen().rows();
-  return rows;
-}
-
 // The first five lines, each cut to what a box can hold.
 std::vector<std::string> boxLines(const std::vector<std::string>& lines) {
   std::vector<std::string> shown(lines.begin(), lines.begin() + std::min(lines.size(), kLineCount));

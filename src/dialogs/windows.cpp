@@ -30,6 +30,12 @@ uint8_t colourAttribute(int fg, int bg) {
   return static_cast<uint8_t>(attr);
 }
 
+int screenRowsOf(Run& run) {
+  int rows = run.settings.screenRows;
+  if (rows < 1 || rows > run.screen().rows()) rows = run.screen().rows();
+  return rows;
+}
+
 void saveScreen(Run& run, int slot) {
   std::vector<uint16_t>* cells = slotFor(run, slot);
   if (!cells) return;

@@ -11,6 +11,9 @@ namespace orvex {
 // (bg mod 16) * 16 + (fg mod 16), plus 128 when fg has bit value 16 (blinking).
 uint8_t colourAttribute(int fg, int bg);
 
+// Rows of the screen in force: settings.screenRows, unless it does not fit the screen.
+int screenRowsOf(Run& run);
+
 // Copies the whole screen into slot 1-5 of the screen store, and back.
 void saveScreen(Run& run, int slot);
 void restoreScreen(Run& run, int slot);

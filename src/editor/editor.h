@@ -158,9 +158,4 @@ void makeOpeningAdditions(Editor& editor);
 // document editor shows its pick list afresh).
 enum class EditorEnd { Closed, OpenAgain };
 
-// Opens the editor once for documentKind (1-3 notes, 4 lesson plan or document). Clears
-// run.resultState when it opens; may change notesAction, documentKind and resultState.
-// It ties storage, editor and output together, so it lives in src/startup/run_editor.cpp.
-EditorEnd runEditor(Run& run, int16_t& notesAction, int16_t& documentKind);
-
 }  // namespace orvex

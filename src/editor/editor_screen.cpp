@@ -6,6 +6,7 @@
 #include "dialogs/key_wait.h"
 #include "dialogs/windows.h"
 #include "editor/editor.h"
+#include "platform/plain_text.h"
 
 namespace orvex {
 
@@ -272,10 +273,9 @@ void makeOpeningAdditions(Editor& editor) {
   b.appendEmptyLine();
   if (editor.documentKind == documentKind::kStudentNotes && b.lastLine < b.maxLines) {
     updateClock(editor.run);
-    std::string clock = editor.run.clock.clockText;
-    while (!clock.empty() && clock.back() == ' ') clock.pop_back();
     ++b.lastLine;
-    b.line(b.lastLine) = editor.run.settings.todayDate + "   " + clock;
+    b.line(b.lastLine) =
+        editor.run.settings.todayDate + "   " + withoutTrailingBlanks(editor.run.clock.clockText);
     b.appendEmptyLine();
     b.appendEmptyLine();
   }

@@ -1,10 +1,10 @@
 #include "output/dialer.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "dialogs/message_box.h"
 #include "dialogs/windows.h"
-#include "platform/serial_port.h"
 
 namespace orvex {
 
@@ -37,8 +37,8 @@ std::optional<std::string> askForNumber(Run& run) {
 
 // Dials and hangs up; an error word for the first step that failed.
 int dialAndHangUp(Run& run, const std::string& number, const std::string& method) {
-  SerialPort modem;
-  int err = modem.open(run.settings.dialPort, kBitsPerSecond);
+  std::unique_ptr<SerialPort> modem;
+  int err = run.serialPorts().open(run.settings.dialPort, kBitsPerSecond, modem);
   if (err != dosError::kOk) return err;
 
   OpenBox dialing = showDialerBox(run,
@@ -49,7 +49,7 @@ int dialAndHangUp(Run& run, const std::string& number, const std::string& method
 
   const std::string command = dialString(method, number);
   for (;;) {
-    err = modem.write(command);
+    err = modem->write(command);
     if (err != dosError::kOk) return err;
     // The keyboard is read directly: no clock, no mouse, nothing else runs meanwhile.
     Key key;
@@ -59,15 +59,14 @@ int dialAndHangUp(Run& run, const std::string& number, const std::string& method
 
   dialing.close();
   OpenBox hangingUp = showDialerBox(run, {"Hanging up modem..."}, "");
-  err = modem.dropDtr();
+  err = modem->dropDtr();
   if (err != dosError::kOk) return err;
   run.clockService().waitTicks(kSecondTicks);
-  err = modem.write("+++");
+  err = modem->write("+++");
   if (err != dosError::kOk) return err;
   run.clockService().waitTicks(kSecondTicks);
-  err = modem.write("ATH\r");
+  err = modem->write("ATH\r");
   if (err != dosError::kOk) return err;
-  modem.close();
   return dosError::kOk;
 }
 

@@ -14,7 +14,7 @@ void printCommand(Editor& editor) {
   if (nlqChoice < 0) return;
   int key = 0;
   PrintChannel channel;
-  prepareToPrint(run, key, nlqChoice, 2, channel);
+  prepareToPrint(run, key, nlqChoice, channel);
   if (key == 27) return;
   printDocument(run, channel, buffer.lines, buffer.blockMarked, buffer.blockStart,
                 buffer.blockEnd, buffer.lastLine);

@@ -5,6 +5,7 @@
 
 #include "dialogs/message_box.h"
 #include "dialogs/windows.h"
+#include "platform/plain_text.h"
 
 namespace orvex {
 
@@ -20,13 +21,6 @@ const std::string kAllowedCharacters =
 const std::array<const char*, 13> kRefusedParts = {
     ".MTG", "COM1", "COM2", ".COM", ".EXE", "COMMENTS.TXT", ".MTX",
     ".STU", ".TST", ".TGP", ".STP", ".TTP", ".MTP"};
-
-std::string upperCase(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
 
 bool refused(const std::string& name) {
   if (name.empty()) return true;

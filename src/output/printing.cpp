@@ -16,21 +16,14 @@ const std::string kLineEnd = "\r\n";
 // Written at every page end and at the end of a printout: nothing, so no form feed is sent.
 const std::string kPageEnd;
 
-std::string upperCase(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
-
 // Opens the destination: a printer device for output, anything else for appending (created
-// when it does not exist yet). Whether a name is a device is decided by the name itself, as
-// the file services decide it, so that no file is ever written over from its start (a file
-// named "LPTNOTES.RPT", or any file while printerPort is outside 1-4). Error word.
+// when it does not exist yet). Whether a name is a printer is decided by the file services'
+// own rule, so that no file is ever written over from its start (a file named
+// "LPTNOTES.RPT" or "AB:LPT1", or any file while printerPort is outside 1-4). Error word.
 int openDestination(Run& run, int& handle) {
   Files& files = run.files();
   const std::string& name = run.printerName;
-  if (isPrinterDevice(name)) {
+  if (printerPortOf(deviceNameOf(name)) != 0) {
     return files.open(name, access::kWrite, sharing::kCompatibility, handle);
   }
   int err = files.open(name, access::kWrite, sharing::kDenyWrite, handle);
@@ -63,15 +56,6 @@ bool printRedirected(const Run& run) {
   return run.printerName != "LPT" + std::to_string(port);
 }
 
-bool isPrinterDevice(const std::string& name) {
-  std::string base = upperCase(name);
-  size_t cut = base.find_last_of("\\:");
-  if (cut != std::string::npos) base = base.substr(cut + 1);
-  base = base.substr(0, base.find('.'));
-  if (base == "PRN") return true;
-  return base.size() == 4 && base.rfind("LPT", 0) == 0 && base[3] >= '1' && base[3] <= '9';
-}
-
 std::string pageHeader(int page, int pageCount) {
   std::string text = "Page " + numberText(page) + " of " + numberText(pageCount);
   if (text.size() < lineWidth) text.insert(0, lineWidth - text.size(), ' ');
@@ -87,7 +71,7 @@ int askNearLetterQuality(Run& run) {
   return run.nlqChosen ? nlq::kYes : nlq::kNo;
 }
 
-void prepareToPrint(Run& run, int& key, int nlqChoice, int /*kind*/, PrintChannel& channel) {
+void prepareToPrint(Run& run, int& key, int nlqChoice, PrintChannel& channel) {
   const SettingsRecord& s = run.settings;
   const bool redirected = printRedirected(run);
   for (;;) {

@@ -29,19 +29,15 @@ constexpr int kYes = 2;
 // names the destination, and a destination that is no printer device is appended to.
 bool printRedirected(const Run& run);
 
-// True when name is a printer device ("PRN", "LPT1".."LPT9", with any extension, in any
-// folder), which is opened for output rather than appended to.
-bool isPrinterDevice(const std::string& name);
-
 // The page header: the margin, then "Page p of m" right-aligned in 66 columns.
 std::string pageHeader(int page, int pageCount);
 
 // The ready box, then opens printerName ("Printing..." box on the screen) and sends the
 // set-up codes (printerInit, a line end, two empty lines; printerNlq when nlqChoice is
-// nlq::kYes). kind 2 is the only kind. key receives the key that ended the ready box: 27
-// means nothing was opened and nothing is to be printed. An open or write failure shows
-// "CANNOT PRINT TO: " + printerName and the ready box again.
-void prepareToPrint(Run& run, int& key, int nlqChoice, int kind, PrintChannel& channel);
+// nlq::kYes). key receives the key that ended the ready box: 27 means nothing was opened
+// and nothing is to be printed. An open or write failure shows "CANNOT PRINT TO: " +
+// printerName and the ready box again.
+void prepareToPrint(Run& run, int& key, int nlqChoice, PrintChannel& channel);
 
 // Prints lines blockStart..blockEnd when blockMarked, else 1..lastLine (lines[0] unused),
 // stops after the current line when a key is pressed, then closes the channel and takes

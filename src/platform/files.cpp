@@ -3,7 +3,31 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/plain_text.h"
+
 namespace orvex {
+
+std::string deviceNameOf(const std::string& name) {
+  size_t start = name.size() >= 2 && name[1] == ':' ? 2 : 0;
+  const size_t folderEnd = name.find_last_of("\\/");
+  if (folderEnd != std::string::npos && folderEnd >= start) start = folderEnd + 1;
+  const std::string base =
+      withoutTrailingBlanks(upperCase(name.substr(start, name.find('.', start) - start)));
+  if (printerPortOf(base) != 0) return base;
+  if (base == "NUL" || base == "CON" || base == "AUX") return base;
+  if (base.size() == 4 && base.compare(0, 3, "COM") == 0 && base[3] >= '1' && base[3] <= '9')
+    return base;
+  return "";
+}
+
+int printerPortOf(const std::string& deviceName) {
+  if (deviceName == "PRN") return 1;
+  if (deviceName.size() == 4 && deviceName.compare(0, 3, "LPT") == 0 && deviceName[3] >= '1' &&
+      deviceName[3] <= '9') {
+    return deviceName[3] - '0';
+  }
+  return 0;
+}
 
 int Files::writeText(int handle, const std::string& text, int& actual) {
   if (text.empty()) {

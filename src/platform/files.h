@@ -112,4 +112,14 @@ class Files {
   int readLine(int handle, std::string& buffer, int& length);
 };
 
+// The DOS device a name stands for, as the file services open it: the name's last part
+// (after a drive "X:" and any "\" or "/" folders), up to its first ".", in upper case and
+// without trailing blanks, when that is NUL, CON, AUX, PRN, LPT1-LPT9 or COM1-COM9; "" for
+// any other name (a file).
+std::string deviceNameOf(const std::string& name);
+
+// Port 1-9 of a printer device as deviceNameOf gives it: "LPT1".."LPT9", or "PRN" (port 1);
+// 0 for any other name.
+int printerPortOf(const std::string& deviceName);
+
 }  // namespace orvex

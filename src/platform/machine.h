@@ -8,8 +8,6 @@ namespace orvex {
 class Machine {
  public:
   virtual ~Machine() = default;
-  // Major * 100 + minor; always at least 330 here.
-  virtual int dosVersion() { return 622; }
   // Runs a child program in the terminal and returns when it ended: nonzero when it ran,
   // 0 when it could not be started. pushedKeys are typed into it first.
   virtual int runChild(const std::string& programPath, const std::string& arguments,

@@ -5,6 +5,7 @@
 #include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "platform/serial_port.h"
 #include "platform/video.h"
 
 namespace orvex {
@@ -15,6 +16,7 @@ struct Platform {
   Clock& clock;
   Files& files;
   Machine& machine;
+  SerialPorts& serialPorts;
 };
 
 }  // namespace orvex

@@ -34,12 +34,6 @@ enum ShareByte { kHasReader = 0, kHasWriter = 1, kDeniesRead = 2, kDeniesWrite =
 
 char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
-std::string upperText(const std::string& s) {
-  std::string u = s;
-  for (char& c : u) c = upper(c);
-  return u;
-}
-
 bool sameIgnoringCase(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
@@ -143,23 +137,6 @@ std::string canonicalFolder(const std::string& path) {
   std::string out(real);
   std::free(real);
   return out;
-}
-
-bool isDeviceName(const std::string& piece, std::string& device) {
-  std::string base = upperText(piece.substr(0, piece.find('.')));
-  while (!base.empty() && base.back() == ' ') base.pop_back();
-  static const char* const kFixed[] = {"NUL", "CON", "AUX", "PRN"};
-  for (const char* d : kFixed)
-    if (base == d) {
-      device = base;
-      return true;
-    }
-  if (base.size() == 4 && (base.compare(0, 3, "LPT") == 0 || base.compare(0, 3, "COM") == 0) &&
-      base[3] >= '1' && base[3] <= '9') {
-    device = base;
-    return true;
-  }
-  return false;
 }
 
 // Characters a new name may not hold.
@@ -718,7 +695,8 @@ class PosixFiles : public Files {
     }
     std::string last = pieces.back();
     pieces.pop_back();
-    if (isDeviceName(last, r.device)) {
+    r.device = deviceNameOf(name);
+    if (!r.device.empty()) {
       r.name = last;
       return r;
     }

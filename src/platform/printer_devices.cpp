@@ -37,15 +37,6 @@ bool onPath(const std::string& program) {
 
 }  // namespace
 
-int printerPortOf(const std::string& deviceName) {
-  if (deviceName == "PRN") return 1;
-  if (deviceName.size() == 4 && deviceName.rfind("LPT", 0) == 0 && deviceName[3] >= '1' &&
-      deviceName[3] <= '9') {
-    return deviceName[3] - '0';
-  }
-  return 0;
-}
-
 PrinterRoute printerRoute(int port) {
   PrinterRoute route;
   std::string variable = "ORVEX_LPT" + std::to_string(port);

@@ -24,10 +24,6 @@ struct PrinterRoute {
   std::vector<std::string> argv;  // Kind::Command: program and arguments
 };
 
-// Port 1-9 of a device name "LPT1".."LPT9" or "PRN" (upper case, no folder or extension);
-// 0 for any other name.
-int printerPortOf(const std::string& deviceName);
-
 // The route of port n from the environment (ORVEX_LPTn; for port 1 without a setting, `lp`
 // when it is found on PATH).
 PrinterRoute printerRoute(int port);

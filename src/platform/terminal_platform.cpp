@@ -48,6 +48,6 @@ bool TerminalPlatform::openFiles() {
   return true;
 }
 
-Platform TerminalPlatform::platform() { return Platform{screen, keyboard, clock, *files_, machine}; }
+Platform TerminalPlatform::platform() { return Platform{screen, keyboard, clock, *files_, machine, serialPorts}; }
 
 }  // namespace orvex

@@ -1,6 +1,6 @@
 // The real platform for a run in a terminal: the cell buffer, the terminal, the keyboard,
-// the system clock, the child-program runner and the file services, built and owned
-// together. main() makes one; everything else sees only the Platform bundle.
+// the system clock, the child-program runner, the serial ports and the file services, built
+// and owned together. main() makes one; everything else sees only the Platform bundle.
 #pragma once
 
 #include <memory>
@@ -9,6 +9,7 @@
 
 #include "platform/child_runner.h"
 #include "platform/platform.h"
+#include "platform/posix_serial_port.h"
 #include "platform/posix_tty.h"
 #include "platform/system_clock.h"
 #include "platform/terminal.h"
@@ -45,6 +46,7 @@ class TerminalPlatform {
   TerminalKeyboard keyboard;
   SystemClock clock;
   PtyMachine machine;
+  PosixSerialPorts serialPorts;
 
  private:
   std::unique_ptr<Files> files_;

@@ -151,10 +151,4 @@ std::vector<ScrollRecord> VideoBuffer::takeScrolls() {
   return out;
 }
 
-std::string VideoBuffer::rowText(int row) const {
-  std::string s;
-  for (int c = 1; c <= kScreenColumns; ++c) s.push_back(static_cast<char>(at(row, c).ch));
-  return s;
-}
-
 }  // namespace orvex

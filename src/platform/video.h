@@ -102,8 +102,6 @@ class VideoBuffer {
 
   // Full-width scrolls since the renderer last took them.
   std::vector<ScrollRecord> takeScrolls();
-  // Test helper: the characters of one row as text.
-  std::string rowText(int row) const;
 
  private:
   static const Cell& outsideCell();

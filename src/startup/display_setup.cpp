@@ -21,11 +21,7 @@ std::array<int16_t, 16> colourMapFor(bool monochrome) {
   return map;
 }
 
-void sizeScreenStore(Run& run) {
-  const int rows = run.settings.screenRows;
-  run.screenScale = rows / 25;
-  run.screenStore.resize(rows);
-}
+void sizeScreenStore(Run& run) { run.screenStore.resize(run.settings.screenRows); }
 
 void fillColourScheme(Run& run) {
   ColourScheme& c = run.colours;

@@ -12,7 +12,7 @@ namespace orvex {
 
 std::array<int16_t, 16> colourMapFor(bool monochrome);
 
-// screenScale and a screenStore of five slots of screenRows x 80 cells each.
+// A screenStore of five slots of screenRows x 80 cells each.
 void sizeScreenStore(Run& run);
 // colourMap for settings.monochrome and the named colours derived from it.
 void fillColourScheme(Run& run);

@@ -4,17 +4,16 @@
 
 #include "dialogs/key_wait.h"
 #include "dialogs/windows.h"
-#include "editor/editor.h"
 #include "output/printer_setup.h"
 #include "startup/command_line.h"
 #include "startup/display_setup.h"
 #include "startup/parameter_file.h"
+#include "startup/run_editor.h"
 
 namespace orvex {
 
 namespace {
 
-constexpr int kOldestDosVersion = 330;
 constexpr int16_t kResultCancelled = 27;
 
 void writeConsole(Run& run, const RunOptions& options, const std::string& line) {
@@ -77,14 +76,6 @@ void tidyUpStandaloneEnd(Run& run) {
 int runProgram(Run& run, const std::string& commandLine, const RunOptions& options) {
   if (usageRequested(commandLine)) {
     for (const std::string& line : usageLines()) writeConsole(run, options, line);
-    return 0;
-  }
-
-  run.dosVersion = static_cast<int16_t>(run.machine().dosVersion());
-  if (run.dosVersion < kOldestDosVersion) {
-    writeConsole(run, options, "");
-    writeConsole(run, options, "DOS version 3.3 or above required.");
-    writeConsole(run, options, "");
     return 0;
   }
 

@@ -1,5 +1,7 @@
 // One opening of the editor: name the printer, set the edit-lock, open the document, run the
 // editor on it and close it again.
+#include "startup/run_editor.h"
+
 #include <memory>
 
 #include "dialogs/message_box.h"
@@ -35,7 +37,7 @@ bool openPlan(Run& run, Editor& editor) {
 
 // The commands that live outside the editor (printing, print to file, the dialer, the online
 // manual, the attendance box) are filled in here by their owners; an empty one does nothing.
-void fillOutsideCommands(Run& /*run*/, Editor& editor) {
+void fillOutsideCommands(Editor& editor) {
   installOutputCommands(editor.commands);
   if (editor.documentKind == documentKind::kStudentNotes) editor.commands.attendance = showAttendance;
 }
@@ -51,7 +53,7 @@ EditorEnd runEditor(Run& run, int16_t& notesAction, int16_t& documentKind) {
   bool opened = documentKind == documentKind::kLessonPlan ? openPlan(run, editor)
                                                           : openNotes(run, editor, notesAction);
   if (!opened) return EditorEnd::Closed;
-  fillOutsideCommands(run, editor);
+  fillOutsideCommands(editor);
 
   editor.startScreen(0);
   editor.runKeyLoop();

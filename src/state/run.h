@@ -60,8 +60,6 @@ struct Run {
   // the user gave up with Esc), and a save, a printout or a dial that starts afresh clears
   // it again. The run loop stops its second notes pass on 27.
   int16_t resultState = 0;
-  int16_t dosVersion = 622;
-  int screenScale = 1;
   ColourScheme colours;
   ScreenStore screenStore;
   // The box now showing over the screen, whose covered cells screen slot 3 holds; set and
@@ -82,6 +80,7 @@ struct Run {
   Clock& clockService() { return platform.clock; }
   Files& files() { return platform.files; }
   Machine& machine() { return platform.machine; }
+  SerialPorts& serialPorts() { return platform.serialPorts; }
 };
 
 // Constant texts prepared at start.
@@ -91,7 +90,6 @@ inline const std::string kBoxTitle = "Select";
 inline const std::string kCrLf = "\r\n";
 inline const std::string kTitleOpen = "\xb5 ";
 inline const std::string kTitleClose = " \xc6";
-inline const std::string kEscKey = "\x1b";
 inline const std::string kEnterKey = "\x0d";
 inline const std::string kKeysRight2 = std::string("\0\x4d\0\x4d", 4);
 inline const std::string kKeysUp7 = std::string("\0\x48\0\x48\0\x48\0\x48\0\x48\0\x48\0\x48", 14);

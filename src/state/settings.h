@@ -54,11 +54,6 @@ struct SettingsRecord {
   std::string& text(int i);
 };
 
-// A test's entry name: an 18-character field of blanks with testLabel written from column 1
-// and testSuffix from column 11 (each as far as it goes, nothing past column 18), trailing
-// blanks removed.
-std::string testEntryName(const SettingsRecord& settings);
-
 // Document kinds.
 namespace documentKind {
 constexpr int kStudentNotes = 1;

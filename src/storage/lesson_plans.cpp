@@ -67,11 +67,6 @@ std::string padRight(const std::string& text, size_t width) {
   return out;
 }
 
-std::string trimRight(const std::string& text) {
-  size_t end = text.find_last_not_of(' ');
-  return end == std::string::npos ? std::string() : text.substr(0, end + 1);
-}
-
 std::string planItem(const std::string& className, const std::string& number,
                      const std::string& firstLine) {
   std::string item = padRight(className + "." + number, kDescriptionColumn - 1);

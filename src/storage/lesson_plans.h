@@ -43,7 +43,6 @@ bool isNewPlanItem(const std::string& item);
 
 // text padded with blanks to width (never cut).
 std::string padRight(const std::string& text, size_t width);
-std::string trimRight(const std::string& text);
 
 // The list item of a file: className + "." + number in 14 columns, then the description
 // (its first line from the 15th character on).

@@ -1,6 +1,7 @@
 #include "storage/notes_cipher.h"
 
 #include "editor/edit_buffer.h"
+#include "platform/plain_text.h"
 #include "state/run.h"
 
 namespace orvex {
@@ -15,11 +16,6 @@ constexpr size_t kTeacherRoom = lineWidth - 9;
 bool endsWith(const std::string& text, const std::string& tail) {
   return text.size() >= tail.size() &&
          text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-std::string withoutTrailingSpaces(std::string text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
 }
 
 }  // namespace
@@ -96,7 +92,7 @@ DecipherOutcome recogniseAndDecipher(std::vector<std::string>& lines, int maxLin
     out.changed = form == EntryForm::older;
     line1 = transform(line1);
     line2 = transform(line2);
-    if (withoutTrailingSpaces(line2.substr(kTeacherLabel.size())) != name) {
+    if (withoutTrailingBlanks(line2.substr(kTeacherLabel.size())) != name) {
       out.accessDenied = true;
       return out;
     }
@@ -109,7 +105,7 @@ DecipherOutcome recogniseAndDecipher(std::vector<std::string>& lines, int maxLin
   // would refuse it for ever once it is saved: one naming anybody else is treated like one
   // written without a teacher name.
   if (form == EntryForm::plain && cipher.cipherOn &&
-      withoutTrailingSpaces(line2.substr(kTeacherLabel.size())) != name)
+      withoutTrailingBlanks(line2.substr(kTeacherLabel.size())) != name)
     out.firstEncipher = true;
   if (out.firstEncipher) line2 = (kTeacherLabel + cipher.teacherName).substr(0, lineWidth);
   return out;

@@ -5,6 +5,7 @@
 #include "dialogs/key_wait.h"
 #include "dialogs/message_box.h"
 #include "dialogs/windows.h"
+#include "platform/plain_text.h"
 #include "storage/file_errors.h"
 #include "storage/lesson_plans.h"
 
@@ -15,18 +16,13 @@ namespace {
 constexpr int kScanLeft = 0x4B;
 constexpr int kScanRight = 0x4D;
 
-std::string withoutTrailingSpaces(std::string text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
-
 // The test entry name: an 18-character field of spaces, the label written from column 1 and
 // the suffix from column 11 (each stopping at column 18), trailing spaces removed.
 std::string testFieldName(const std::string& label, const std::string& suffix) {
   std::string field(18, ' ');
   field.replace(0, std::min<size_t>(label.size(), 18), label.substr(0, 18));
   field.replace(10, std::min<size_t>(suffix.size(), 8), suffix.substr(0, 8));
-  return withoutTrailingSpaces(field);
+  return withoutTrailingBlanks(field);
 }
 
 // Writes text into field from column col (1-based), stopping at the field's end.
@@ -66,7 +62,7 @@ std::string entryNameFor(const SettingsRecord& settings, int kind) {
     name = testFieldName(settings.testLabel, settings.testSuffix);
   else
     name = settings.className;
-  return withoutTrailingSpaces(withoutTrailingSpaces(name).substr(0, notesRecordSize));
+  return withoutTrailingBlanks(withoutTrailingBlanks(name).substr(0, notesRecordSize));
 }
 
 NotesSession makeNotesSession(const SettingsRecord& settings, int kind, int notesAction) {
@@ -86,7 +82,7 @@ int parseDirectory(const std::string& bytes, int kind, const std::string& classN
   bool outlineFound = false;
   for (int r = notesDirectoryRecords; r >= 1; --r) {
     std::string record = bytes.substr(static_cast<size_t>(r - 1) * notesRecordSize, notesRecordSize);
-    directory[r] = withoutTrailingSpaces(record);
+    directory[r] = withoutTrailingBlanks(record);
     if (r == notesDirectoryRecords) continue;
     if (entryCount == 0 && !directory[r].empty()) entryCount = r;
     if (kind == documentKind::kCourseOutline && !outlineFound && !directory[r].empty() &&
@@ -142,7 +138,7 @@ std::string entryBlockBytes(const std::vector<std::string>& lines, int maxLines,
 void blockToLines(const std::string& bytes, int maxLines, std::vector<std::string>& lines) {
   if (lines.size() < static_cast<size_t>(maxLines) + 2) lines.resize(static_cast<size_t>(maxLines) + 2);
   for (int n = 1; n <= maxLines; ++n)
-    lines[static_cast<size_t>(n)] = withoutTrailingSpaces(
+    lines[static_cast<size_t>(n)] = withoutTrailingBlanks(
         bytes.substr(static_cast<size_t>(n - 1) * notesLineRecordSize, notesLineRecordSize));
 }
 

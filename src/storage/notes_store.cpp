@@ -3,8 +3,9 @@
 #include "dialogs/key_wait.h"
 #include "dialogs/message_box.h"
 #include "dialogs/windows.h"
-#include "editor/export.h"
+#include "platform/plain_text.h"
 #include "storage/file_errors.h"
+#include "storage/notes_export.h"
 #include "storage/quit_dialog.h"
 
 namespace orvex {
@@ -251,6 +252,28 @@ static bool entryCanBeStored(Run& run, const NotesSession& session, const EditBu
   return true;
 }
 
+void exportAllNotes(Run& run, NotesSession& session, EditBuffer& buffer) {
+  for (int e = session.entryCount; e >= 1; --e) {
+    session.currentEntry = e;
+    run.resultState = 0;
+    readEntry(run, session, buffer);
+    bool ok = !session.editorCancelled;
+    // An entry whose block was never written holds no notes: nothing to export.
+    if (ok && !session.blockMissing) ok = exportLines(run, buffer, 1, buffer.lastLine, session.exportFileName);
+    if (ok) ok = removeEntry(run, session);
+    if (!ok) {
+      session.editorCancelled = true;
+      const int handle = session.handle;
+      session.handle = -1;
+      showFileError(run, {"Could not export " + session.notesFileName + " data to " + session.exportFileName + "."},
+                    handle);
+      return;
+    }
+  }
+  closeNotesFile(run, session);
+  run.files().remove(session.notesFileName);
+}
+
 bool askFirstEncipher(Run& run, const NotesSession& session) {
   OpenBox box = showMessageBox(run,
                                {"For the first time, these notes will be saved",
@@ -291,10 +314,8 @@ NotesStore::~NotesStore() { closeNotesFile(run_, session_); }
 
 std::string NotesStore::title() const {
   std::string name = session_.entryName;
-  if (session_.documentKind == documentKind::kTestNotes) {
-    name = name.substr(0, 6);
-    while (!name.empty() && name.back() == ' ') name.pop_back();
-  }
+  if (session_.documentKind == documentKind::kTestNotes)
+    name = withoutTrailingBlanks(name.substr(0, 6));
   return "Notes on " + name;
 }
 

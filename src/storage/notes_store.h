@@ -1,7 +1,7 @@
 // Loading and saving notes entries: reading an entry's block into the edit buffer, writing
 // it back in place (the directory only when it changed, then the one block), the save
-// command with the first-encipher question, the quit dialog, and removing an entry while all
-// notes are exported.
+// command with the first-encipher question, the quit dialog, and the host's export of all
+// entries (each read, appended to the export file and removed).
 #pragma once
 
 #include <string>
@@ -26,6 +26,12 @@ bool writeEntry(Run& run, NotesSession& session, EditBuffer& buffer);
 // Removes entry currentEntry while all notes are exported: cuts its block off the end of the
 // file and blanks its directory record. Sets editorCancelled and returns false on giving up.
 bool removeEntry(Run& run, NotesSession& session);
+
+// The host's request to export every entry (notesAction -1): from the highest entry down,
+// each is read, appended to the export file and removed from the notes file; the notes file
+// is deleted when all are done. On a failure "Could not export " ... is shown and the
+// remaining entries stay (session.editorCancelled set).
+void exportAllNotes(Run& run, NotesSession& session, EditBuffer& buffer);
 
 // The first-encipher question: true only when the user answers Enter.
 bool askFirstEncipher(Run& run, const NotesSession& session);

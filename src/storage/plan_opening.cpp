@@ -4,6 +4,7 @@
 #include "dialogs/list_picker.h"
 #include "dialogs/message_box.h"
 #include "dialogs/windows.h"
+#include "platform/plain_text.h"
 #include "storage/file_errors.h"
 #include "storage/plan_file.h"
 
@@ -17,12 +18,6 @@ constexpr int kListTop = 4;
 constexpr int kListLeft = 7;
 constexpr int kListWidth = 68;
 constexpr int kBorderRow = 3;
-
-int screenRowsOf(Run& run) {
-  int rows = run.settings.screenRows;
-  if (rows < 1 || rows > run.screen().rows()) rows = run.screen().rows();
-  return rows;
-}
 
 uint8_t listAttribute(Run& run) { return colourAttribute(run.colours[0], run.colours[3]); }
 
@@ -65,7 +60,7 @@ bool askInBorder(Run& run, int col, const std::string& question) {
 // Alt-D on a file item: two confirmations, then the file goes. True when it was deleted (the
 // list is then built anew).
 bool deletePlan(Run& run, const std::string& item) {
-  const std::string name = trimRight(item.substr(0, 12));
+  const std::string name = withoutTrailingBlanks(item.substr(0, 12));
   if (!askInBorder(run, 23, "DELETE " + name + "?")) return false;
   if (!askInBorder(run, 27, "Are you sure?")) return false;
   if (run.files().exists(name)) run.files().remove(name);
@@ -138,7 +133,7 @@ bool acceptPartialFile(Run& run, const std::string& name, const PlanText& text, 
 // Reading the file of a chosen item into the buffer.
 ReadResult readChosenPlan(Run& run, const std::string& item, EditBuffer& buffer, PlanSession& session) {
   restoreScreen(run, run.settings.startScreenSlot);
-  const std::string name = trimRight(item.substr(0, 12));
+  const std::string name = withoutTrailingBlanks(item.substr(0, 12));
   session.planFileName = name;
   buffer.clearBuffer();
   Files& files = run.files();

@@ -64,7 +64,7 @@ class EditorHarness {
   explicit EditorHarness(EditorSetup setup = {}, FakeKeyboard* custom = nullptr)
       : fake(setup.rows),
         keyboard(custom ? *custom : fake.keyboard),
-        platform{fake.screen, keyboard, clock, *fake.files, fake.machine},
+        platform{fake.screen, keyboard, clock, *fake.files, fake.machine, fake.serialPorts},
         run(platform) {
     run.settings.screenRows = static_cast<int16_t>(setup.rows);
     run.screenStore.resize(setup.rows);

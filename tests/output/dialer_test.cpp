@@ -11,7 +11,7 @@
 #include "output/editor_commands.h"
 #include "output/output_fixture.h"
 #include "output/test_env.h"
-#include "platform/serial_port.h"
+#include "platform/posix_serial_port.h"
 
 namespace orvex {
 namespace {
@@ -64,7 +64,7 @@ class RecordingClock : public test::FakeClock {
 struct DialRun : OutputRun {
   DialRun()
       : clock(modem, log, fp.screen),
-        platform{fp.screen, fp.keyboard, clock, *fp.files, fp.machine},
+        platform{fp.screen, fp.keyboard, clock, *fp.files, fp.machine, serialPorts},
         dialRun(platform),
         com2("ORVEX_COM2", modem.path) {
     dialRun.settings.screenRows = 25;
@@ -86,6 +86,7 @@ struct DialRun : OutputRun {
   FakeModem modem;
   std::vector<std::string> log;
   RecordingClock clock;
+  PosixSerialPorts serialPorts;  // the pseudo-terminal above is the modem
   Platform platform;
   orvex::Run dialRun;
   test::ScopedEnv com2;
@@ -174,6 +175,35 @@ TEST(Dialer, FailureAlertNamesTheSettings) {
   EXPECT_EQ(d.dialRun.openBox, nullptr);
 }
 
+// The dialer speaks through the platform's serial ports: the whole exchange in order, and a
+// port that fails at any step is closed again and ends in the one alert.
+TEST(Dialer, ThroughThePlatformsSerialPorts) {
+  const std::string dial = "write ATM1DT555-1234\r";
+  const struct Case {
+    std::string failing;
+    std::vector<std::string> log;
+  } cases[] = {
+      {"", {"open 2 300", dial, "dropDtr", "write +++", "write ATH\r", "close"}},
+      {"open", {"open 2 300"}},
+      {"write", {"open 2 300", dial, "close"}},
+      {"dropDtr", {"open 2 300", dial, "dropDtr", "close"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.failing);
+    OutputRun r;
+    r.run.settings.dialPort = 2;
+    r.run.settings.dialMethod = "T";
+    if (!c.failing.empty()) r.fp.serialPorts.failNext[c.failing] = dosError::kWriteFault;
+    const std::string before = screenText(r.fp.screen);
+    r.fp.keyboard.type(c.failing == "dropDtr" ? "xx" : "x");  // the wait after dialing, the alert
+    autoDial(r.run, "555-1234");
+    EXPECT_EQ(r.fp.serialPorts.log, c.log);
+    EXPECT_EQ(r.shown("This attempt to dial was unsuccessful."), !c.failing.empty());
+    EXPECT_EQ(r.fp.keyboard.remaining(), 0u);
+    EXPECT_EQ(screenText(r.fp.screen), before);
+  }
+}
+
 // Alt-K in the editor dials the number at the cursor.
 TEST(Dialer, AltKInTheEditor) {
   DialRun d;
@@ -211,18 +241,19 @@ TEST(SerialPort, OpensAt300BitsEightNoneOne) {
     test::ScopedEnv unset("ORVEX_COM4", std::nullopt);
     EXPECT_EQ(serialDevicePath(4), "/dev/ttyS3");
   }
-  SerialPort port;
-  ASSERT_EQ(port.open(3, 300), 0);
+  PosixSerialPorts ports;
+  std::unique_ptr<SerialPort> port;
+  ASSERT_EQ(ports.open(3, 300, port), 0);
   termios tio {};
   ASSERT_EQ(::tcgetattr(modem.slave, &tio), 0);
   EXPECT_EQ(::cfgetospeed(&tio), static_cast<speed_t>(B300));
   EXPECT_EQ(tio.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
   EXPECT_EQ(tio.c_cflag & (PARENB | CSTOPB | CRTSCTS), 0u);
   EXPECT_NE(tio.c_cflag & CLOCAL, 0u);
-  EXPECT_EQ(port.dropDtr(), 0);  // a pseudo-terminal has no modem lines: no error
-  EXPECT_EQ(port.write("AT\r"), 0);
+  EXPECT_EQ(port->dropDtr(), 0);  // a pseudo-terminal has no modem lines: no error
+  EXPECT_EQ(port->write("AT\r"), 0);
   EXPECT_EQ(modem.take(), "AT\r");
-  EXPECT_EQ(port.open(5, 300), dosError::kNotReady);
+  EXPECT_EQ(ports.open(5, 300, port), dosError::kNotReady);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include "editor/editor.h"
 #include "output/editor_commands.h"
 #include "output/output_fixture.h"
-#include "platform/faulty_files.h"
+#include "support/faulty_files.h"
 
 namespace orvex {
 namespace {
@@ -36,7 +36,7 @@ struct ManualRun : OutputRun {
   explicit ManualRun(int rows = 25)
       : OutputRun(rows),
         faulty(*fp.files),
-        platform{fp.screen, fp.keyboard, fp.clock, faulty, machine},
+        platform{fp.screen, fp.keyboard, fp.clock, faulty, machine, fp.serialPorts},
         manualRun(platform) {
     std::filesystem::create_directories(fp.path("SUITE"));
     std::filesystem::create_directories(fp.path("DATA"));

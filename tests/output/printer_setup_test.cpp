@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "output/output_fixture.h"
-#include "platform/faulty_files.h"
+#include "support/faulty_files.h"
 
 namespace orvex {
 namespace {
@@ -66,7 +66,7 @@ TEST(PrinterSetUp, AFileThatCannotBeOpenedGivesEmptyCodes) {
   SetUpRun r;
   writeFileBytes(r.fp.path("suite/SET_UP.MTG"), setUpFile("init", "nlq"));
   FaultyFiles faulty(*r.fp.files);
-  Platform platform{r.fp.screen, r.fp.keyboard, r.fp.clock, faulty, r.fp.machine};
+  Platform platform{r.fp.screen, r.fp.keyboard, r.fp.clock, faulty, r.fp.machine, r.fp.serialPorts};
   orvex::Run run(platform);
   run.settings.setupFolder = "C:\\SUITE\\";
   run.settings.printerInit = "old";

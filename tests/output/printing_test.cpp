@@ -4,8 +4,8 @@
 #include "output/editor_commands.h"
 #include "output/output_fixture.h"
 #include "output/test_env.h"
-#include "platform/faulty_files.h"
 #include "platform/printer_devices.h"
+#include "support/faulty_files.h"
 
 namespace orvex {
 namespace {
@@ -43,7 +43,7 @@ struct PrintRun : OutputRun {
   int print(int nlqChoice = nlq::kNoCode) {
     int key = 0;
     PrintChannel channel;
-    prepareToPrint(run, key, nlqChoice, 2, channel);
+    prepareToPrint(run, key, nlqChoice, channel);
     if (key != 27) {
       printDocument(run, channel, buffer.lines, buffer.blockMarked, buffer.blockStart,
                     buffer.blockEnd, buffer.lastLine);
@@ -206,7 +206,7 @@ TEST(Printing, WriteErrors) {
   PrintRun r;
   r.document(5);
   FaultyFiles faulty(*r.fp.files);
-  Platform platform{r.fp.screen, r.fp.keyboard, r.fp.clock, faulty, r.fp.machine};
+  Platform platform{r.fp.screen, r.fp.keyboard, r.fp.clock, faulty, r.fp.machine, r.fp.serialPorts};
   orvex::Run run(platform);
   run.settings = r.run.settings;
   run.screenStore.resize(25);
@@ -218,7 +218,7 @@ TEST(Printing, WriteErrors) {
   r.fp.keyboard.type("<Enter><Enter><Enter>");
   int key = 0;
   PrintChannel channel;
-  prepareToPrint(run, key, nlq::kNoCode, 2, channel);
+  prepareToPrint(run, key, nlq::kNoCode, channel);
   EXPECT_TRUE(r.shown("CANNOT PRINT TO: PROGRESS.RPT"));
   ASSERT_TRUE(channel.open());
 
@@ -278,6 +278,19 @@ TEST(Printing, AFileWhoseNameStartsLikeAPrinterIsAppendedTo) {
   r.fp.keyboard.type("<Enter>");
   r.print();
   EXPECT_EQ(r.printout(), "kept|" + setUp() + header(1, 1) + kCrLf + textLine("Line 1"));
+}
+
+// The file services open a printer only for a name whose last part is one ("LPT1",
+// "C:\ORVP\PRN.TXT"); a file whose name merely ends in "LPT1" after another colon is a
+// file, appended to like any other and never written over from its start.
+TEST(Printing, AFileWhoseNameEndsInAPrinterAfterAColonIsAppendedTo) {
+  PrintRun r;
+  r.document(1);
+  r.run.printerName = "AB:LPT1";
+  test::writeFileBytes(r.fp.path("AB:LPT1"), "kept|");
+  r.fp.keyboard.type("<Enter>");
+  r.print();
+  EXPECT_EQ(r.hostFile("AB:LPT1"), "kept|" + setUp() + header(1, 1) + kCrLf + textLine("Line 1"));
 }
 
 // Alt-P in the editor: the near-letter-quality question, the printout of the marked block,

@@ -68,5 +68,27 @@ TEST(Files, WriteTextOfNothingWritesNothing) {
   EXPECT_EQ(test::readFileBytes(dir.path() + "/OUT.TXT"), "line\r\n");
 }
 
+// The one rule of device names, shared by the file services and the printout's destination.
+TEST(Files, DeviceNameOfAName) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"LPT1", "LPT1"},
+      {"lpt2.txt", "LPT2"},
+      {"C:\\ORVP\\PRN.RPT", "PRN"},
+      {"C:/orvp/com3", "COM3"},
+      {"C:nul", "NUL"},
+      {"CON.X.Y", "CON"},
+      {"LPT1  .TXT", "LPT1"},
+      {"AB:LPT1", ""},
+      {"LPTNOTES.RPT", ""},
+      {"LPT0", ""},
+      {"LPT10", ""},
+      {"PRN\\NOTES.TXT", ""},
+      {"", ""},
+  };
+  for (const auto& [name, device] : cases) EXPECT_EQ(deviceNameOf(name), device) << name;
+  EXPECT_EQ(printerPortOf(deviceNameOf("c:\\lpt3.prn")), 3);
+  EXPECT_EQ(printerPortOf(deviceNameOf("COM1")), 0);
+}
+
 }  // namespace
 }  // namespace orvex

@@ -181,26 +181,5 @@ TEST(StartupStandaloneSettings, CurrentFolderAsDosPath) {
   EXPECT_EQ(s.studentName, "");
 }
 
-TEST(StartupTestEntryName, LabelFromColumn1SuffixFromColumn11) {
-  struct Case {
-    std::string label, suffix, name;
-  } cases[] = {
-      {"", "", ""},
-      {"Quiz 1", "", "Quiz 1"},
-      {"Quiz 1", "A", "Quiz 1    A"},
-      {"", "B", "          B"},
-      {"LongLabel12345", "XY", "LongLabel1XY45"},
-      {"ABCDEFGHIJKLMNOPQRSTUV", "", "ABCDEFGHIJKLMNOPQR"},
-      {"Unit", "0123456789", "Unit      01234567"},
-      {"Test   ", "  ", "Test"},
-  };
-  for (const Case& c : cases) {
-    SettingsRecord s;
-    s.testLabel = c.label;
-    s.testSuffix = c.suffix;
-    EXPECT_EQ(testEntryName(s), c.name) << '"' << c.label << "\" + \"" << c.suffix << '"';
-  }
-}
-
 }  // namespace
 }  // namespace orvex

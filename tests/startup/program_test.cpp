@@ -146,7 +146,7 @@ struct RateKeyboard : test::FakeKeyboard {
 
 TEST_F(StartupProgram, KeyboardRateOnlyWhereItCanBeSet) {
   RateKeyboard keyboard(fp.clock);
-  Platform platform{fp.screen, keyboard, fp.clock, *fp.files, fp.machine};
+  Platform platform{fp.screen, keyboard, fp.clock, *fp.files, fp.machine, fp.serialPorts};
   orvex::Run standalone(platform);
   runProgram(standalone, "", options);
   EXPECT_EQ(keyboard.rates, (std::vector<std::pair<int, int>>{{0, 2}, {1, 8}}));
@@ -156,17 +156,6 @@ TEST_F(StartupProgram, KeyboardRateOnlyWhereItCanBeSet) {
   test::writeFileBytes(datPath(), HostParameters{}.bytes());
   runProgram(host, "\xEA", options);
   EXPECT_TRUE(keyboard.rates.empty());
-}
-
-TEST_F(StartupProgram, OldDosIsRefused) {
-  struct OldMachine : test::FakeMachine {
-    int dosVersion() override { return 320; }
-  } old;
-  Platform platform{fp.screen, fp.keyboard, fp.clock, *fp.files, old};
-  orvex::Run oldRun(platform);
-  EXPECT_EQ(runProgram(oldRun, "", options), 0);
-  EXPECT_EQ(console, (std::vector<std::string>{"", "DOS version 3.3 or above required.", ""}));
-  EXPECT_TRUE(openings.empty());
 }
 
 TEST_F(StartupProgram, StandaloneStartScreen) {
@@ -207,7 +196,6 @@ TEST_F(StartupProgram50, StandaloneStartScreenOn50Rows) {
   start("");
   ASSERT_EQ(openings.size(), 1u);
   EXPECT_EQ(run.settings.screenRows, 50);
-  EXPECT_EQ(run.screenScale, 2);
   for (const auto& slot : run.screenStore.slots) EXPECT_EQ(slot.size(), 4000u);
   const auto& cells = openings[0].screen;
   ASSERT_EQ(cells.size(), 4000u);
@@ -411,7 +399,6 @@ TEST_F(StartupProgram, HostRowsSizeTheScreenAndTheStore) {
     test::writeFileBytes(datPath(), p.bytes());
     runProgram(r, "\xEA", options);
     EXPECT_EQ(fp.screen.rows(), rows);
-    EXPECT_EQ(r.screenScale, rows / 25);
     for (const auto& slot : r.screenStore.slots) EXPECT_EQ(slot.size(), static_cast<size_t>(rows) * 80);
   }
 }

@@ -5,6 +5,7 @@
 #include "startup/command_line.h"
 #include "startup/parameter_bytes.h"
 #include "startup/program.h"
+#include "startup/run_editor.h"
 #include "storage/plan_fixture.h"
 
 namespace orvex::test {

@@ -6,7 +6,7 @@
 #include <functional>
 #include <set>
 
-#include "editor/export.h"
+#include "storage/notes_export.h"
 #include "storage/notes_fixture.h"
 #include "storage/notes_store.h"
 

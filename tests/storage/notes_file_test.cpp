@@ -46,6 +46,27 @@ TEST(NotesEntryNames, ForTheThreeKinds) {
   EXPECT_EQ(entryNameFor(s, 3), "MATH7");
 }
 
+TEST(NotesEntryNames, TestLabelFromColumn1SuffixFromColumn11) {
+  struct Case {
+    std::string label, suffix, name;
+  } cases[] = {
+      {"", "", ""},
+      {"Quiz 1", "", "Quiz 1"},
+      {"Quiz 1", "A", "Quiz 1    A"},
+      {"", "B", "          B"},
+      {"LongLabel12345", "XY", "LongLabel1XY45"},
+      {"ABCDEFGHIJKLMNOPQRSTUV", "", "ABCDEFGHIJKLMNOPQR"},
+      {"Unit", "0123456789", "Unit      01234567"},
+      {"Test   ", "  ", "Test"},
+  };
+  for (const Case& c : cases) {
+    SettingsRecord s;
+    s.testLabel = c.label;
+    s.testSuffix = c.suffix;
+    EXPECT_EQ(entryNameFor(s, documentKind::kTestNotes), c.name) << '"' << c.label << "\" + \"" << c.suffix << '"';
+  }
+}
+
 TEST(NotesDirectoryLayout, BytesAndParsing) {
   NotesDirectory d;
   d[1] = "Ann Lee";

@@ -1,6 +1,7 @@
 #include "storage/notes_fixture.h"
 
 #include "editor/editor.h"
+#include "startup/run_editor.h"
 #include "support/screen_check.h"
 
 namespace orvex::test {
@@ -143,7 +144,6 @@ NotesRig::NotesRig(int rows) : fp(rows) {
   s.studentName = "Ann Lee";
   s.teacherName = "Ms Smith";
   run.screenStore.resize(rows);
-  run.screenScale = rows / 25;
   fp.keyboard.onWait = [this] { seen.push_back(screenText(fp.screen)); };
 }
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/faulty_files.h"
 #include "state/run.h"
 #include "support/fakes.h"
+#include "support/faulty_files.h"
 
 namespace orvex::test {
 
@@ -44,7 +44,7 @@ struct NotesRig {
   explicit NotesRig(int rows = 25);
   FakePlatform fp;
   FaultyFiles files{*fp.files};
-  Platform platform{fp.screen, fp.keyboard, fp.clock, files, fp.machine};
+  Platform platform{fp.screen, fp.keyboard, fp.clock, files, fp.machine, fp.serialPorts};
   Run run{platform};
 
   std::string bytes(const std::string& name) const { return readFileBytes(fp.path(name)); }

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/faulty_files.h"
 #include "state/run.h"
 #include "support/fakes.h"
+#include "support/faulty_files.h"
 #include "support/screen_check.h"
 #include "support/tempdir.h"
 
@@ -81,7 +81,7 @@ struct PlanRun {
   FakePlatform fake;
   FaultyFiles files{*fake.files};
   WatchedClock clock;
-  Platform platform{fake.screen, fake.keyboard, clock, files, fake.machine};
+  Platform platform{fake.screen, fake.keyboard, clock, files, fake.machine, fake.serialPorts};
   Run run{platform};
   std::vector<std::string> seen;
 };

@@ -174,9 +174,44 @@ std::unique_ptr<Files> filesFor(const TempDir& dir) {
   if (!ok) throw std::runtime_error("cannot map the temporary folder as C:");
   return files;
 }
+
+class FakeSerialPort : public SerialPort {
+ public:
+  explicit FakeSerialPort(FakeSerialPorts& ports) : ports_(ports) {}
+  ~FakeSerialPort() override { ports_.log.push_back("close"); }
+  int write(const std::string& text) override {
+    ports_.log.push_back("write " + text);
+    return ports_.take("write");
+  }
+  int dropDtr() override {
+    ports_.log.push_back("dropDtr");
+    return ports_.take("dropDtr");
+  }
+
+ private:
+  FakeSerialPorts& ports_;
+};
+
 }  // namespace
 
+int FakeSerialPorts::take(const std::string& operation) {
+  auto fault = failNext.find(operation);
+  if (fault == failNext.end()) return 0;
+  const int error = fault->second;
+  failNext.erase(fault);
+  return error;
+}
+
+int FakeSerialPorts::open(int port, int bitsPerSecond, std::unique_ptr<SerialPort>& opened) {
+  log.push_back("open " + std::to_string(port) + " " + std::to_string(bitsPerSecond));
+  const int error = take("open");
+  if (error == 0) opened = std::make_unique<FakeSerialPort>(*this);
+  return error;
+}
+
 FakePlatform::FakePlatform(int rows)
-    : screen(rows), files(filesFor(dir)), platform{screen, keyboard, clock, *files, machine} {}
+    : screen(rows),
+      files(filesFor(dir)),
+      platform{screen, keyboard, clock, *files, machine, serialPorts} {}
 
 }  // namespace orvex::test

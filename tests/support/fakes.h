@@ -1,8 +1,9 @@
-// Test doubles for the keyboard, clock and machine, and a whole fake platform.
+// Test doubles for the keyboard, clock, machine and serial ports, and a whole fake platform.
 #pragma once
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -98,8 +99,21 @@ class FakeMachine : public Machine {
   }
 };
 
-// A whole platform: fake screen/keyboard/clock/machine and real files in a temporary folder
-// mapped as drive C: (the working folder is C:\ itself unless given).
+// Serial ports that keep a log of what is done to them: "open 2 300", "write ATH\r",
+// "dropDtr", "close" (when the opened port goes), in order.
+class FakeSerialPorts : public SerialPorts {
+ public:
+  std::vector<std::string> log;
+  // The error word the next call of an operation ("open", "write", "dropDtr") gives, once.
+  std::map<std::string, int> failNext;
+
+  int open(int port, int bitsPerSecond, std::unique_ptr<SerialPort>& opened) override;
+  // The error word for a call of operation: the fault set for it (taken), else 0.
+  int take(const std::string& operation);
+};
+
+// A whole platform: fake screen/keyboard/clock/machine/serial ports and real files in a
+// temporary folder mapped as drive C: (the working folder is C:\ itself unless given).
 struct FakePlatform {
   explicit FakePlatform(int rows = 25);
   TempDir dir;
@@ -107,6 +121,7 @@ struct FakePlatform {
   FakeClock clock;
   FakeKeyboard keyboard{clock};
   FakeMachine machine;
+  FakeSerialPorts serialPorts;
   std::unique_ptr<Files> files;
   Platform platform;
   // Host path of a file in the drive folder.

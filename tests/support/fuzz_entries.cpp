@@ -39,7 +39,7 @@ void openSaveReopen(const std::string& bytes) {
   // Every box is answered with Esc (a new-file dialog with Esc too).
   FakeKeyboard keyboard(p.clock);
   keyboard.type("<Esc><Esc><Esc><Esc>");
-  Platform withKeys{p.screen, keyboard, p.clock, *p.files, p.machine};
+  Platform withKeys{p.screen, keyboard, p.clock, *p.files, p.machine, p.serialPorts};
   Run run(withKeys);
   run.standaloneMode = false;
   run.screenStore.resize(25);

@@ -1,5 +1,6 @@
 // Export of notes: the marked block or the whole entry appended as plain text to the class's
-// export file (Alt-E), and the host's export of every entry of a notes file.
+// export file (Alt-E). The host's export of every entry, which also reads and removes the
+// entries, is exportAllNotes in notes_store.h.
 #pragma once
 
 #include <string>
@@ -17,11 +18,5 @@ bool exportLines(Run& run, const EditBuffer& buffer, int first, int last, const 
 // Alt-E on a notes entry: the box, F for another file name, the export, and afterwards
 // either the block unmarked or (whole entry) the buffer emptied down to a fresh header.
 void exportNotesCommand(Editor& editor, NotesSession& session);
-
-// The host's request to export every entry (notesAction -1): from the highest entry down,
-// each is read, appended to the export file and removed from the notes file; the notes file
-// is deleted when all are done. On a failure "Could not export " ... is shown and the
-// remaining entries stay (session.editorCancelled set).
-void exportAllNotes(Run& run, NotesSession& session, EditBuffer& buffer);
 
 }  // namespace orvex

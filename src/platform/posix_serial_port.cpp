@@ -1,4 +1,4 @@
-#include "platform/serial_port.h"
+#include "platform/posix_serial_port.h"
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
@@ -28,6 +28,44 @@ speed_t speedCode(int bitsPerSecond) {
   }
 }
 
+// An open device file; closed with the object.
+class PosixSerialPort : public SerialPort {
+ public:
+  explicit PosixSerialPort(int fd) : fd_(fd) {}
+  ~PosixSerialPort() override { ::close(fd_); }
+  PosixSerialPort(const PosixSerialPort&) = delete;
+  PosixSerialPort& operator=(const PosixSerialPort&) = delete;
+
+  int write(const std::string& text) override;
+  int dropDtr() override;
+
+ private:
+  int fd_;
+};
+
+int PosixSerialPort::write(const std::string& text) {
+  size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = ::write(fd_, text.data() + done, text.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return dosError::kWriteFault;
+    }
+    done += static_cast<size_t>(n);
+  }
+  while (::tcdrain(fd_) != 0) {
+    if (errno != EINTR) return dosError::kWriteFault;
+  }
+  return dosError::kOk;
+}
+
+int PosixSerialPort::dropDtr() {
+  int bits = TIOCM_DTR;
+  if (::ioctl(fd_, TIOCMBIC, &bits) == 0) return dosError::kOk;
+  if (errno == ENOTTY || errno == EINVAL || errno == ENOTSUP) return dosError::kOk;
+  return dosError::kWriteFault;
+}
+
 }  // namespace
 
 std::string serialDevicePath(int port) {
@@ -37,8 +75,7 @@ std::string serialDevicePath(int port) {
   return "/dev/ttyS" + std::to_string(port - 1);
 }
 
-int SerialPort::open(int port, int bitsPerSecond) {
-  close();
+int PosixSerialPorts::open(int port, int bitsPerSecond, std::unique_ptr<SerialPort>& opened) {
   if (port < 1 || port > 4) return dosError::kNotReady;
   std::string path = serialDevicePath(port);
   // Non-blocking so that the open does not wait for carrier; blocking again afterwards.
@@ -61,38 +98,8 @@ int SerialPort::open(int port, int bitsPerSecond) {
   }
   int flags = ::fcntl(fd, F_GETFL);
   if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-  fd_ = fd;
+  opened = std::make_unique<PosixSerialPort>(fd);
   return dosError::kOk;
-}
-
-int SerialPort::write(const std::string& text) {
-  if (fd_ < 0) return dosError::kNotReady;
-  size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = ::write(fd_, text.data() + done, text.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return dosError::kWriteFault;
-    }
-    done += static_cast<size_t>(n);
-  }
-  while (::tcdrain(fd_) != 0) {
-    if (errno != EINTR) return dosError::kWriteFault;
-  }
-  return dosError::kOk;
-}
-
-int SerialPort::dropDtr() {
-  if (fd_ < 0) return dosError::kNotReady;
-  int bits = TIOCM_DTR;
-  if (::ioctl(fd_, TIOCMBIC, &bits) == 0) return dosError::kOk;
-  if (errno == ENOTTY || errno == EINVAL || errno == ENOTSUP) return dosError::kOk;
-  return dosError::kWriteFault;
-}
-
-void SerialPort::close() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
 }
 
 }  // namespace orvex

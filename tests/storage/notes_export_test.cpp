@@ -1,5 +1,5 @@
 // Export of notes (Alt-E), the host's export of all notes, and the attendance box.
-#include "editor/export.h"
+#include "storage/notes_export.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "editor/export.h"
+#include "storage/notes_export.h"
 
 #include <cctype>
 
 #include "dialogs/key_wait.h"
 #include "dialogs/message_box.h"
 #include "dialogs/windows.h"
+#include "platform/plain_text.h"
 #include "storage/file_errors.h"
-#include "storage/notes_store.h"
 
 namespace orvex {
 
@@ -21,12 +21,6 @@ bool validExportName(const std::string& name) {
     if (!ok) return false;
   }
   return true;
-}
-
-std::string upperCase(std::string text) {
-  for (auto& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
 }
 
 // Asks for another export file name in the fifth line of the box. Empty when cancelled.
@@ -138,28 +132,6 @@ void exportNotesCommand(Editor& editor, NotesSession& session) {
   buildEntryHeader(run, session, buffer);
   makeOpeningAdditions(editor);
   editor.showInitialView();
-}
-
-void exportAllNotes(Run& run, NotesSession& session, EditBuffer& buffer) {
-  for (int e = session.entryCount; e >= 1; --e) {
-    session.currentEntry = e;
-    run.resultState = 0;
-    readEntry(run, session, buffer);
-    bool ok = !session.editorCancelled;
-    // An entry whose block was never written holds no notes: nothing to export.
-    if (ok && !session.blockMissing) ok = exportLines(run, buffer, 1, buffer.lastLine, session.exportFileName);
-    if (ok) ok = removeEntry(run, session);
-    if (!ok) {
-      session.editorCancelled = true;
-      const int handle = session.handle;
-      session.handle = -1;
-      showFileError(run, {"Could not export " + session.notesFileName + " data to " + session.exportFileName + "."},
-                    handle);
-      return;
-    }
-  }
-  closeNotesFile(run, session);
-  run.files().remove(session.notesFileName);
 }
 
 }  // namespace orvex

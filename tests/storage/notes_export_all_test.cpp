@@ -3,8 +3,8 @@
 // student pass and then the test pass.
 #include <gtest/gtest.h>
 
-#include "editor/export.h"
 #include "startup/program.h"
+#include "storage/notes_export.h"
 #include "storage/notes_fixture.h"
 #include "storage/notes_store.h"
 
