@@ -2,10 +2,10 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/prctl.h>
-#include <sys/syscall.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,7 +39,6 @@ bool onPath(const std::string& program) {
   return false;
 }
 
-
 using Clock = std::chrono::steady_clock;
 
 // Without a process descriptor (an old kernel), the end of a command is looked for this often.
@@ -52,7 +51,7 @@ std::chrono::milliseconds msSince(Clock::time_point start) {
 // True when the child pid has ended (or is gone); it is not reaped, so that its number, which
 // is its group's, stays taken.
 bool hasEnded(pid_t pid) {
-  siginfo_t info {};
+  siginfo_t info{};
   int r;
   do {
     r = ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT);
@@ -159,7 +158,7 @@ int startPrintCommand(const std::vector<std::string>& argv, int& fd, pid_t& pid)
     struct sigaction action {};
     action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);
-    for (int sig : {SIGPIPE, SIGTERM, SIGINT, SIGQUIT, SIGHUP}) ::sigaction(sig, &action, nullptr);
+    ::sigaction(SIGPIPE, &action, nullptr);
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -237,8 +236,8 @@ int PrinterDevices::open(const std::string& deviceName, int accessMode, int& fd)
     case PrinterRoute::Kind::DeviceFile: {
       // Non-blocking: a device with nobody behind it (a pipe without a reader) is not ready
       // at once, and a busy one is waited for in poll.
-      int opened = ::open(route.deviceFile.c_str(),
-                          O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+      int opened =
+          ::open(route.deviceFile.c_str(), O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
       if (opened < 0) return errno == EACCES ? dosError::kAccessDenied : dosError::kNotReady;
       fd = opened;
       return dosError::kOk;
@@ -321,10 +320,9 @@ bool installPrinterDevices(Files& files, KeyWatch* keys, PrinterTimes times) {
   bool ok = setDeviceOpener(files, [devices](const std::string& name, int accessMode, int& fd) {
     return devices->open(name, accessMode, fd);
   });
-  ok = ok && setDeviceWriter(files, [devices](const std::string&, int fd, const void* data,
-                                               int count, int& actual) {
-         return devices->write(fd, data, count, actual);
-       });
+  ok = ok && setDeviceWriter(
+                 files, [devices](const std::string&, int fd, const void* data, int count,
+                                  int& actual) { return devices->write(fd, data, count, actual); });
   return ok && setReportingDeviceCloser(files, [devices](const std::string&, int fd, bool stopNow) {
            return devices->close(fd, stopNow);
          });

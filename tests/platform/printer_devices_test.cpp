@@ -54,7 +54,9 @@ const std::string kBigPrintout = [] {
   return text;
 }();
 
-bool noChildren() { return test::childrenOf(::getpid()).empty(); }
+bool noChildren() {
+  return test::childrenOf(::getpid()).empty();
+}
 
 TEST(PrinterRoute, SettingsAndDefaults) {
   TempDir bin;
