@@ -41,6 +41,36 @@ int closeChannel(Run& run, PrintChannel& channel) {
   return err;
 }
 
+// Ends the channel at once: the user stopped the printout, or it cannot go on. A print
+// command is stopped rather than waited for.
+void stopChannel(Run& run, PrintChannel& channel) {
+  if (!channel.open()) return;
+  run.files().closeStopping(channel.handle);
+  channel.handle = -1;
+}
+
+// A printer port that was waiting for its printer ends the wait with a short transfer when
+// a key comes: that key stops the printout and is taken. (For a file it is a full disk.)
+bool stoppedByKey(Run& run, int err) {
+  Key key;
+  return err == dosError::kShort && printerPortOf(deviceNameOf(run.printerName)) > 0 && run.keyboard().poll(key);
+}
+
+// The line under "ERROR PRINTING TO:" that says why.
+std::string failureReason(int err) {
+  switch (err) {
+    case dosError::kNotReady:
+      return "The printer stopped responding; printing was ended.";
+    case dosError::kWriteFault:
+      return "The printer reported a failure.";
+    case dosError::kShort:
+    case dosError::kDiskFull:
+      return "The disk is full.";
+    default:
+      return "The printout could not be written.";
+  }
+}
+
 int send(Run& run, PrintChannel& channel, const std::string& text) {
   int actual = 0;
   return run.files().writeText(channel.handle, text, actual);
@@ -106,8 +136,12 @@ void prepareToPrint(Run& run, int& key, int nlqChoice, PrintChannel& channel) {
       if (err == dosError::kOk && nlqChoice == nlq::kYes) err = send(run, channel, s.printerNlq);
     }
     if (err == dosError::kOk) return;
-    closeChannel(run, channel);
+    stopChannel(run, channel);
     channel.printingBox.reset();
+    if (stoppedByKey(run, err)) {
+      key = 27;
+      return;
+    }
     showAlert(run, {"CANNOT PRINT TO: " + run.printerName});
   }
 }
@@ -123,6 +157,7 @@ void printDocument(Run& run, PrintChannel& channel, const std::vector<std::strin
   int page = 1;
 
   int err = dosError::kOk;
+  bool stopped = false;  // by a key: the printout ends without a message
   auto write = [&](const std::string& text) {
     if (err == dosError::kOk) err = send(run, channel, text);
   };
@@ -145,16 +180,24 @@ void printDocument(Run& run, PrintChannel& channel, const std::vector<std::strin
         write(kLineEnd);
       }
       Key key;
-      if (err == dosError::kOk && run.keyboard().poll(key)) break;  // abort: no message
+      if (err == dosError::kOk && run.keyboard().poll(key)) {
+        stopped = true;  // abort: no message
+        break;
+      }
     }
-    write(kPageEnd);
+    if (!stopped) write(kPageEnd);
   }
 
-  const bool writeFailed = err != dosError::kOk;
-  int closeErr = closeChannel(run, channel);
+  if (!stopped && stoppedByKey(run, err)) stopped = true;
+  if (stopped || err != dosError::kOk) {
+    stopChannel(run, channel);
+  } else {
+    err = closeChannel(run, channel);
+    if (stoppedByKey(run, err)) stopped = true;
+  }
   channel.printingBox.reset();
-  if (writeFailed || closeErr != dosError::kOk) {
-    showAlert(run, {"ERROR PRINTING TO: " + run.printerName});
+  if (!stopped && err != dosError::kOk) {
+    showAlert(run, {"ERROR PRINTING TO: " + run.printerName, failureReason(err)});
   }
   run.clock.clockRedraw = true;
   run.resultState = 0;

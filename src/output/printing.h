@@ -35,14 +35,17 @@ std::string pageHeader(int page, int pageCount);
 // The ready box, then opens printerName ("Printing..." box on the screen) and sends the
 // set-up codes (printerInit, a line end, two empty lines; printerNlq when nlqChoice is
 // nlq::kYes). key receives the key that ended the ready box: 27 means nothing was opened
-// and nothing is to be printed. An open or write failure shows "CANNOT PRINT TO: " +
-// printerName and the ready box again.
+// and nothing is to be printed (also when a key stopped a printer that was being waited
+// for). An open or write failure shows "CANNOT PRINT TO: " + printerName and the ready box
+// again.
 void prepareToPrint(Run& run, int& key, int nlqChoice, PrintChannel& channel);
 
 // Prints lines blockStart..blockEnd when blockMarked, else 1..lastLine (lines[0] unused),
-// stops after the current line when a key is pressed, then closes the channel and takes
-// the "Printing..." box away. A write failure, or a printer that reports a failure when the
-// printout ends, shows "ERROR PRINTING TO: " + printerName.
+// then closes the channel and takes the "Printing..." box away. A key stops the printout
+// after the current line, or at once while a printer is being waited for (a print command
+// is stopped; no message). A write failure, a printer that takes nothing for a long while,
+// or one that reports a failure when the printout ends, shows "ERROR PRINTING TO: " +
+// printerName and the reason.
 void printDocument(Run& run, PrintChannel& channel, const std::vector<std::string>& lines,
                    bool blockMarked, int blockStart, int blockEnd, int lastLine);
 

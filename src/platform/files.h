@@ -72,8 +72,14 @@ class Files {
     close(handle);
     return dosError::kOk;
   }
+  // Closes at once, for an output the user ended (a printout stopped by a key): a print
+  // command is stopped instead of waited for. Like close for files.
+  virtual void closeStopping(int handle) { close(handle); }
   // count 0 does nothing and leaves actual unchanged (returns 0).
   virtual int readBlock(int handle, void* data, int count, int& actual) = 0;
+  // A printer port that is slow to take the data is waited for while the keyboard is
+  // watched: -1 (short) when a key came first (the key is left waiting), 21 (not ready)
+  // when the printer took nothing for a long while.
   virtual int writeBlock(int handle, const void* data, int count, int& actual) = 0;
   // Position counted from 1 (position 1 is the first byte).
   virtual void seek(int handle, int32_t position) = 0;

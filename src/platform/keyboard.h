@@ -87,6 +87,15 @@ class Keyboard {
   }
 };
 
+// What a slow output (a printout) watches while it waits for its device: the keyboard.
+class KeyWatch {
+ public:
+  virtual ~KeyWatch() = default;
+  // Sleeps until a key is waiting, fd is ready for events (or hung up or failed), or the
+  // timeout passed. True when a key is waiting; the key is not taken.
+  virtual bool waitForKeyOr(int fd, short events, std::chrono::milliseconds timeout) = 0;
+};
+
 // Keystrokes of a pushed-key text, in order (at most 15 bytes, 0x00 s = extended key s;
 // other bytes get the scan code of the US key that types them).
 std::string pushedKeyText(const std::string& text);

@@ -222,25 +222,6 @@ void syncFolder(const std::string& folder) {
   ::close(fd);
 }
 
-// write() on a device that may be a pipe to a command that has ended: EPIPE, never SIGPIPE.
-ssize_t writeWithoutSigpipe(int fd, const void* data, size_t count) {
-  sigset_t pipeOnly, previous, pending;
-  sigemptyset(&pipeOnly);
-  sigaddset(&pipeOnly, SIGPIPE);
-  sigemptyset(&pending);
-  ::sigpending(&pending);
-  bool alreadyPending = sigismember(&pending, SIGPIPE) == 1;
-  ::pthread_sigmask(SIG_BLOCK, &pipeOnly, &previous);
-  ssize_t n = ::write(fd, data, count);
-  int saved = errno;
-  if (n < 0 && saved == EPIPE && !alreadyPending) {
-    struct timespec noWait = {0, 0};
-    ::sigtimedwait(&pipeOnly, nullptr, &noWait);
-  }
-  ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-  errno = saved;
-  return n;
-}
 
 class PosixFiles : public Files {
  public:
@@ -252,7 +233,8 @@ class PosixFiles : public Files {
   }
 
   ~PosixFiles() override {
-    for (auto& [handle, file] : open_) closeFile(file);
+    // Whatever is still open goes at once: a print command is stopped, never waited for.
+    for (auto& [handle, file] : open_) closeFile(file, true);
   }
 
   void setDevices(DeviceOpener opener, DeviceCloser closer) {
@@ -263,6 +245,8 @@ class PosixFiles : public Files {
   void setReportingCloser(ReportingDeviceCloser closer) {
     drives_.reportingDeviceCloser = std::move(closer);
   }
+
+  void setWriter(DeviceWriter writer) { drives_.deviceWriter = std::move(writer); }
 
   bool exists(const std::string& name) override {
     Resolved r = resolve(name);
@@ -330,6 +314,13 @@ class PosixFiles : public Files {
     return err;
   }
 
+  void closeStopping(int handle) override {
+    auto it = open_.find(handle);
+    if (it == open_.end()) return;
+    closeFile(it->second, true);
+    open_.erase(it);
+  }
+
   int readBlock(int handle, void* data, int count, int& actual) override {
     if (count <= 0) return dosError::kOk;
     OpenFile* f = file(handle);
@@ -359,6 +350,8 @@ class PosixFiles : public Files {
     OpenFile* f = file(handle);
     if (!f) return dosError::kInvalidHandle;
     if (f->access == access::kRead) return dosError::kAccessDenied;
+    if (!f->device.empty() && f->device != "NUL" && drives_.deviceWriter)
+      return drives_.deviceWriter(f->device, f->fd, data, count, actual);
     const char* in = static_cast<const char*>(data);
     int done = 0;
     while (done < count) {
@@ -753,12 +746,12 @@ class PosixFiles : public Files {
   }
 
   // The error word a device reports when it is closed; 0 for files.
-  int closeFile(OpenFile& f) {
+  int closeFile(OpenFile& f, bool stopNow = false) {
     if (f.fd < 0) return dosError::kOk;
     int err = dosError::kOk;
     bool device = !f.device.empty() && f.device != "NUL";
     if (device && drives_.reportingDeviceCloser)
-      err = drives_.reportingDeviceCloser(f.device, f.fd);
+      err = drives_.reportingDeviceCloser(f.device, f.fd, stopNow);
     else if (device && drives_.deviceCloser)
       drives_.deviceCloser(f.device, f.fd);
     else
@@ -895,10 +888,36 @@ std::unique_ptr<Files> makePosixFiles(const DriveMap& drives, const std::string&
   return std::make_unique<PosixFiles>(drives, hostWorkingFolder, ok);
 }
 
+ssize_t writeWithoutSigpipe(int fd, const void* data, size_t count) {
+  sigset_t pipeOnly, previous, pending;
+  sigemptyset(&pipeOnly);
+  sigaddset(&pipeOnly, SIGPIPE);
+  sigemptyset(&pending);
+  ::sigpending(&pending);
+  bool alreadyPending = sigismember(&pending, SIGPIPE) == 1;
+  ::pthread_sigmask(SIG_BLOCK, &pipeOnly, &previous);
+  ssize_t n = ::write(fd, data, count);
+  int saved = errno;
+  if (n < 0 && saved == EPIPE && !alreadyPending) {
+    struct timespec noWait = {0, 0};
+    ::sigtimedwait(&pipeOnly, nullptr, &noWait);
+  }
+  ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  errno = saved;
+  return n;
+}
+
 bool setReportingDeviceCloser(Files& files, ReportingDeviceCloser closer) {
   auto* posix = dynamic_cast<PosixFiles*>(&files);
   if (!posix) return false;
   posix->setReportingCloser(std::move(closer));
+  return true;
+}
+
+bool setDeviceWriter(Files& files, DeviceWriter writer) {
+  auto* posix = dynamic_cast<PosixFiles*>(&files);
+  if (!posix) return false;
+  posix->setWriter(std::move(writer));
   return true;
 }
 

@@ -13,6 +13,8 @@
 // the device opener, and without one they are not ready (error 21).
 #pragma once
 
+#include <sys/types.h>
+
 #include <array>
 #include <functional>
 #include <memory>
@@ -32,7 +34,14 @@ using DeviceCloser = std::function<void(const std::string& deviceName, int fd)>;
 // Like DeviceCloser, and reports what the device said when it was closed: an error word (a
 // print command that failed: 29 write fault), which Files::closeReporting returns. Used
 // instead of the plain closer when set.
-using ReportingDeviceCloser = std::function<int(const std::string& deviceName, int fd)>;
+// stopNow: the output was ended by the user (Files::closeStopping), or the files are going
+// away: a print command is stopped rather than waited for.
+using ReportingDeviceCloser =
+    std::function<int(const std::string& deviceName, int fd, bool stopNow)>;
+// Writes to a descriptor that the opener gave, as writeBlock does (a printer that is slow to
+// take its data is waited for without blocking the program).
+using DeviceWriter = std::function<int(const std::string& deviceName, int fd, const void* data,
+                                       int count, int& actual)>;
 
 struct DriveMap {
   // Host folder of each drive A-Z; empty = the drive does not exist.
@@ -42,6 +51,7 @@ struct DriveMap {
   DeviceOpener deviceOpener;
   DeviceCloser deviceCloser;
   ReportingDeviceCloser reportingDeviceCloser;
+  DeviceWriter deviceWriter;
 };
 
 // Files over the mapped folders. The current drive and folder start from hostWorkingFolder
@@ -54,5 +64,10 @@ std::unique_ptr<Files> makePosixFiles(const DriveMap& drives, const std::string&
 bool setDeviceOpener(Files& files, DeviceOpener opener, DeviceCloser closer = nullptr);
 // Installs the reporting closer on files made by makePosixFiles; false for other files.
 bool setReportingDeviceCloser(Files& files, ReportingDeviceCloser closer);
+// Installs the device writer on files made by makePosixFiles; false for other files.
+bool setDeviceWriter(Files& files, DeviceWriter writer);
+
+// write() on a device that may be a pipe to a command that has ended: EPIPE, never SIGPIPE.
+ssize_t writeWithoutSigpipe(int fd, const void* data, size_t count);
 
 }  // namespace orvex

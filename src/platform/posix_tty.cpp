@@ -312,14 +312,16 @@ void PosixTty::write(std::string_view bytes) {
   writeAllTo(outFd_, bytes.data(), bytes.size());
 }
 
-PosixTty::Ready PosixTty::waitFor(std::optional<std::chrono::milliseconds> timeout) {
-  pollfd fds[2] = {{inFd_, POLLIN, 0}, {g.wakeRead, POLLIN, 0}};
+PosixTty::Ready PosixTty::waitFor(std::optional<std::chrono::milliseconds> timeout, int otherFd,
+                                  short otherEvents) {
+  pollfd fds[3] = {{inFd_, POLLIN, 0}, {g.wakeRead, POLLIN, 0}, {otherFd, otherEvents, 0}};
   int ms = -1;
   if (timeout) ms = static_cast<int>(std::max<long long>(0, std::min<long long>(timeout->count(), 24LL * 3600 * 1000)));
-  int n = ::poll(fds, g.wakeRead >= 0 ? 2 : 1, ms);
+  int n = ::poll(fds, 3, ms);  // a negative descriptor is left out by poll
   if (n < 0) return errno == EINTR ? Ready::Signal : Ready::Timeout;
   if (n == 0) return Ready::Timeout;
   if (fds[1].revents & POLLIN) return Ready::Signal;
+  if (fds[2].revents != 0) return Ready::Other;
   if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
     // The terminal is gone (its window was closed): end as a hang-up does.
     raise(SIGHUP);

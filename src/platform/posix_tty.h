@@ -58,10 +58,12 @@ class PosixTty {
   // Writes all bytes (one write() when the terminal takes them at once).
   void write(std::string_view bytes);
 
-  enum class Ready { Input, Signal, Timeout };
+  enum class Ready { Input, Signal, Timeout, Other };
   // Sleeps until input arrives, a resize or continue signal comes, or the timeout passes
-  // (no timeout: no limit). Never spins.
-  Ready waitFor(std::optional<std::chrono::milliseconds> timeout);
+  // (no timeout: no limit). Never spins. With otherFd, also until that descriptor is ready
+  // for otherEvents, hangs up or fails (Other).
+  Ready waitFor(std::optional<std::chrono::milliseconds> timeout, int otherFd = -1,
+                short otherEvents = 0);
   // True once after each resize and each continue after a stop: the terminal's contents
   // and size must be taken afresh.
   bool takeRedrawRequest();

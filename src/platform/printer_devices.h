@@ -8,11 +8,13 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/keyboard.h"
 
 namespace orvex {
 
@@ -28,34 +30,68 @@ struct PrinterRoute {
 // when it is found on PATH).
 PrinterRoute printerRoute(int port);
 
-// Opens and closes printer ports for the file services. A command is started when its port
-// is opened and reaped when it is closed; its exit status is the result of the close.
+// How long a printer may take nothing before the printout is given up, and how long a
+// print command that is told to stop gets before it is killed.
+constexpr std::chrono::milliseconds kPrinterStallLimit{15000};
+constexpr std::chrono::milliseconds kStopGrace{2000};
+
+struct PrinterTimes {
+  // No byte taken for this long (or, once the printout is all sent, the command still
+  // running after this long): the printer is not ready.
+  std::chrono::milliseconds stallLimit = kPrinterStallLimit;
+  // Between the request to stop (SIGTERM) and the kill (SIGKILL).
+  std::chrono::milliseconds stopGrace = kStopGrace;
+};
+
+// Opens, feeds and closes printer ports for the file services, never blocking: the
+// printout goes out through a non-blocking descriptor while keys watches the keyboard, so
+// that a key ends a printout at any time. A command is started when its port is opened
+// (in a process group of its own) and reaped when it is closed; it never outlives us.
 class PrinterDevices {
  public:
+  // keys may be null (nothing but the printer and the limits end a wait).
+  explicit PrinterDevices(KeyWatch* keys = nullptr, PrinterTimes times = {});
+  // Stops and reaps every command still running.
   ~PrinterDevices();
+  PrinterDevices(const PrinterDevices&) = delete;
+  PrinterDevices& operator=(const PrinterDevices&) = delete;
+
   // Opens the printer device named deviceName for writing: an error word (21 not ready for
   // a port that goes nowhere, a command that cannot be started or any other device name;
   // 5 when reading is asked) and, on 0, a descriptor to write the printout to.
   int open(const std::string& deviceName, int accessMode, int& fd);
+  // Writes count bytes to a descriptor that open gave, waiting while the printer takes
+  // them: 0 when all went; -1 (short) when a key came first (the key is left waiting);
+  // 21 (not ready) when the printer took nothing for the stall limit; 29 when it failed
+  // (a command that ended). actual gets the bytes taken.
+  int write(int fd, const void* data, int count, int& actual);
   // Closes a descriptor that open gave. For a command: ends its input and waits for it to
-  // finish; 29 (write fault) when it failed or exited non-zero. 0 otherwise.
-  int close(int fd);
+  // finish: 0 when it exited with status 0, 29 when it failed or exited non-zero, 21 when it
+  // was still running after the stall limit, -1 when a key came first (the key is left
+  // waiting); the last two stop it. stopNow stops it at once (a printout the user ended);
+  // then the result is 0.
+  int close(int fd, bool stopNow = false);
 
  private:
+  // Sleeps until fd is ready for events or a key is waiting (true) or the time is up.
+  bool waitForKeyOr(int fd, short events, std::chrono::milliseconds timeout);
+  KeyWatch* keys_;
+  PrinterTimes times_;
   std::map<int, pid_t> commands_;  // descriptor -> running print command
 };
 
-// Makes the file services open the printer ports (LPT1..LPT9, PRN) through a PrinterDevices
-// of their own, so that a print command's failure comes back from Files::closeReporting.
-// Other device names (COMn, AUX, CON) stay not ready. False when files is not the POSIX
-// file service.
-bool installPrinterDevices(Files& files);
+// Makes the file services open, write and close the printer ports (LPT1..LPT9, PRN)
+// through a PrinterDevices of their own, so that a print command's failure comes back from
+// Files::writeBlock and Files::closeReporting. Other device names (COMn, AUX, CON) stay not
+// ready. False when files is not the POSIX file service.
+bool installPrinterDevices(Files& files, KeyWatch* keys = nullptr, PrinterTimes times = {});
 
-// Starts argv[0] (looked up on PATH) with a pipe as its standard input, in its own session,
-// with standard output and error going nowhere. Error word (21 when it cannot be started);
-// on 0, fd is the pipe's writing end and pid the child.
+// Starts argv[0] (looked up on PATH) with a non-blocking pipe as its standard input, in a
+// session of its own, with standard output and error going nowhere; it is killed if we die
+// first. Error word (21 when it cannot be started); on 0, fd is the pipe's writing end and
+// pid the child.
 int startPrintCommand(const std::vector<std::string>& argv, int& fd, pid_t& pid);
-// Closes fd and waits for pid: 0 when the command exited with status 0, else 29.
-int finishPrintCommand(int fd, pid_t pid);
+// Stops a print command and its process group: SIGTERM, SIGKILL after grace, then reaps it.
+void stopPrintCommand(pid_t pid, std::chrono::milliseconds grace);
 
 }  // namespace orvex

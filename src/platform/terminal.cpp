@@ -91,6 +91,28 @@ Wake TerminalKeyboard::wait(std::optional<std::chrono::milliseconds> timeout) {
   }
 }
 
+bool TerminalKeyboard::waitForKeyOr(int fd, short events, std::chrono::milliseconds timeout) {
+  const auto end = SteadyClock::now() + timeout;
+  justRead_ = false;
+  display_.present();
+  for (;;) {
+    if (tty_.takeRedrawRequest()) {
+      display_.refresh();
+      display_.present();
+    }
+    decoder_.expire(SteadyClock::now());
+    if (decoder_.hasKey()) return true;
+    auto now = SteadyClock::now();
+    if (now >= end) return false;
+    SteadyClock::time_point until = end;
+    if (auto due = decoder_.deadline()) until = std::min(until, *due);
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(until - now);
+    PosixTty::Ready ready = tty_.waitFor(std::max(left, std::chrono::milliseconds(0)), fd, events);
+    if (ready == PosixTty::Ready::Other) return false;
+    if (ready == PosixTty::Ready::Input) pump();
+  }
+}
+
 // Keys still queued here arrived in the same read as a key the program has already taken:
 // they were typed while it waited (a fast typist, or a slow link that delivers several keys
 // at once), not while it was busy, and dropping them would lose what the user typed. Only

@@ -31,7 +31,7 @@ class TerminalScreen {
   TerminalCaps caps_;
 };
 
-class TerminalKeyboard : public Keyboard {
+class TerminalKeyboard : public Keyboard, public KeyWatch {
  public:
   TerminalKeyboard(PosixTty& tty, TerminalScreen& display,
                    std::chrono::milliseconds escDelay = KeyDecoder::kDefaultEscDelay);
@@ -42,6 +42,9 @@ class TerminalKeyboard : public Keyboard {
   // on) or the timeout.
   Wake wait(std::optional<std::chrono::milliseconds> timeout) override;
   void discard() override;
+  // Shows the screen, then sleeps until a key, fd's events or the timeout; a resize
+  // repaints the screen on the way.
+  bool waitForKeyOr(int fd, short events, std::chrono::milliseconds timeout) override;
   Toggles toggles() const override { return toggles_; }
   void setToggles(const Toggles& t) override { toggles_ = t; }
   ShiftKeys shiftKeys() const override;

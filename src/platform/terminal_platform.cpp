@@ -43,7 +43,7 @@ bool TerminalPlatform::openFiles() {
   auto files = makePosixFiles(DriveMap::fromEnvironment(), cwd, ok);
   if (!ok || !files) return false;
   files_ = std::move(files);
-  installPrinterDevices(*files_);  // LPT1.., PRN: ORVEX_LPTn or lp
+  installPrinterDevices(*files_, &keyboard);  // LPT1.., PRN: ORVEX_LPTn or lp
   machine.setFiles(files_.get());
   return true;
 }

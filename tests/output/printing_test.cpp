@@ -1,17 +1,21 @@
 #include "output/printing.h"
 
+#include <unistd.h>
+
 #include "editor/editor.h"
 #include "output/editor_commands.h"
 #include "output/output_fixture.h"
 #include "output/test_env.h"
 #include "platform/printer_devices.h"
 #include "support/faulty_files.h"
+#include "support/processes.h"
 
 namespace orvex {
 namespace {
 
 using test::OutputRun;
 using test::screenText;
+using namespace std::chrono_literals;
 
 const std::string kCrLf = "\r\n";
 const std::string kInit = "<init>";
@@ -253,6 +257,7 @@ TEST(Printing, ToAPrinterCommand) {
   r.fp.keyboard.type("<Enter><Enter>");
   r.print();
   EXPECT_TRUE(r.shown("ERROR PRINTING TO: LPT1"));
+  EXPECT_TRUE(r.shown("The printer reported a failure."));
 
   // No printer behind the port at all.
   test::ScopedEnv nowhere("ORVEX_LPT2", std::nullopt);
@@ -261,6 +266,34 @@ TEST(Printing, ToAPrinterCommand) {
   r.fp.keyboard.type("<Enter><Enter><Esc>");
   r.print();
   EXPECT_TRUE(r.shown("CANNOT PRINT TO: LPT2"));
+}
+
+// A printer command that takes nothing: a key ends the printout at once, without a
+// message, and the command is gone; without a key, the stall limit ends it with a message.
+TEST(Printing, APrinterCommandThatTakesNothing) {
+  PrintRun r;
+  r.document(3);
+  ASSERT_TRUE(installPrinterDevices(*r.fp.files, &r.fp.keyboard, PrinterTimes{60s, 300ms}));
+  test::ScopedEnv lpt1("ORVEX_LPT1", "|sleep 1000");
+  r.run.printerName = "LPT1";
+  const std::string before = screenText(r.fp.screen);
+
+  r.fp.keyboard.releaseOnPoll = true;  // the x arrives while the printout goes out
+  r.fp.keyboard.type("<Enter>x");
+  r.print();
+  EXPECT_TRUE(test::childrenOf(::getpid()).empty());
+  EXPECT_FALSE(r.shown("ERROR"));
+  EXPECT_EQ(r.fp.keyboard.remaining(), 0u);
+  EXPECT_EQ(screenText(r.fp.screen), before);
+
+  ASSERT_TRUE(installPrinterDevices(*r.fp.files, &r.fp.keyboard, PrinterTimes{500ms, 300ms}));
+  r.fp.keyboard.releaseOnPoll = false;
+  r.fp.keyboard.type("<Enter><Enter>");  // the ready box, the message
+  r.print();
+  EXPECT_TRUE(r.shown("ERROR PRINTING TO: LPT1"));
+  EXPECT_TRUE(r.shown("The printer stopped responding; printing was ended."));
+  EXPECT_TRUE(test::childrenOf(::getpid()).empty());
+  EXPECT_EQ(screenText(r.fp.screen), before);
 }
 
 TEST(Printing, AFileWhoseNameStartsLikeAPrinterIsAppendedTo) {

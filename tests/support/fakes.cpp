@@ -1,5 +1,7 @@
 #include "support/fakes.h"
 
+#include <poll.h>
+
 #include <cstdio>
 #include <map>
 
@@ -146,6 +148,18 @@ Wake FakeKeyboard::wait(std::optional<std::chrono::milliseconds> timeout) {
     return Wake::Timeout;
   }
   throw ScriptExhausted();
+}
+
+bool FakeKeyboard::waitForKeyOr(int fd, short events, std::chrono::milliseconds timeout) {
+  if (!waiting_.empty()) return true;
+  if (releaseOnPoll && !script_.empty()) {
+    waiting_.push_back(script_.front());
+    script_.pop_front();
+    return true;
+  }
+  pollfd one{fd, events, 0};
+  ::poll(&one, 1, static_cast<int>(timeout.count()));
+  return false;
 }
 
 void FakeKeyboard::discard() {

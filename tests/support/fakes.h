@@ -41,7 +41,7 @@ class FakeClock : public Clock {
   std::chrono::milliseconds untilNextMinute() override;
 };
 
-class FakeKeyboard : public Keyboard {
+class FakeKeyboard : public Keyboard, public KeyWatch {
  public:
   explicit FakeKeyboard(FakeClock& clock) : clock_(clock) {}
 
@@ -61,6 +61,9 @@ class FakeKeyboard : public Keyboard {
   bool poll(Key& key) override;
   Wake wait(std::optional<std::chrono::milliseconds> timeout) override;
   void discard() override;
+  // A key typed while the program waits for a printer: the next key of the script when
+  // releaseOnPoll is set; otherwise the printer's descriptor is really waited for.
+  bool waitForKeyOr(int fd, short events, std::chrono::milliseconds timeout) override;
   Toggles toggles() const override { return toggles_; }
   void setToggles(const Toggles& t) override { toggles_ = t; }
   ShiftKeys shiftKeys() const override;

@@ -73,6 +73,11 @@ int FaultyFiles::closeReporting(int handle) {
   return inner_.closeReporting(handle);
 }
 
+void FaultyFiles::closeStopping(int handle) {
+  enter("close", false);
+  inner_.closeStopping(handle);
+}
+
 int FaultyFiles::readBlock(int handle, void* data, int count, int& actual) {
   if (int e = enter("readBlock", true)) {
     if (count > 0) actual = 0;

@@ -43,6 +43,7 @@ class FaultyFiles : public Files {
   int create(const std::string& name, int attributes, int& handle) override;
   void close(int handle) override;
   int closeReporting(int handle) override;
+  void closeStopping(int handle) override;
   int readBlock(int handle, void* data, int count, int& actual) override;
   int writeBlock(int handle, const void* data, int count, int& actual) override;
   void seek(int handle, int32_t position) override;
