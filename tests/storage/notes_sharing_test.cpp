@@ -4,7 +4,9 @@
 // random moments.
 #include <gtest/gtest.h>
 
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -260,6 +262,55 @@ TEST(NotesSaveFailure, ANewEntryIsOnTheDiskWholeOrNotAtAll) {
     closeNotesFile(rig.run, again.session);
     EXPECT_TRUE(sameBytes(rig.bytes("MATH7.STU"), whole, 1));
   }
+}
+
+// The same on a small file system of its own that really fills up (in a mount namespace that
+// ends with the child process): the write of the block is cut short by the disk.
+TEST(NotesSaveFailure, OnAFullFileSystemTheNewEntryIsAbsentAndSavesWholeOnceThereIsRoom) {
+  NotesRig rig;
+  const std::string folder = rig.fp.path("");
+  const int result = [&] {
+    pid_t child = ::fork();
+    if (child == 0) {
+      int code = 0;
+      try {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=256k") != 0)
+          _exit(100);
+        rig.put("MATH7.STU", kAnnAndBob);
+        Editing e = openEntry(rig, "Carl New");
+        typeLine4(e, "notes of Carl");
+        // Then something else takes all the room there is.
+        std::string chunk(4096, 'f');
+        int h = -1;
+        if (rig.fp.files->create("FILLER.DAT", 0, h) != dosError::kOk) _exit(99);
+        int actual = 0;
+        while (rig.fp.files->writeBlock(h, chunk.data(), 4096, actual) == dosError::kOk) {
+        }
+        rig.fp.files->close(h);
+        rig.type("<Esc>");
+        if (save(rig, e)) code |= 1;
+        if (!rig.saw("Cannot write MATH7.STU")) code |= 2;
+        closeNotesFile(rig.run, e.session);
+        if (rig.bytes("MATH7.STU") != kAnnAndBob) code |= 4;
+        ::unlink(rig.fp.path("FILLER.DAT").c_str());
+        Editing again = openEntry(rig, "Carl New");
+        typeLine4(again, "notes of Carl");
+        if (!again.session.newEntry || !save(rig, again)) code |= 8;
+        closeNotesFile(rig.run, again.session);
+        const NotesImageSummary image = summaryOf(rig.bytes("MATH7.STU"));
+        if (image.entryCount != 3 || image.entriesRead != 3) code |= 16;
+      } catch (...) {
+        code |= 32;
+      }
+      _exit(code);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 200;
+  }();
+  if (result == 100) GTEST_SKIP() << "cannot mount a small file system here";
+  EXPECT_EQ(result, 0);
 }
 
 // A file cut off inside Bob's entry (lines 1-4 whole, 20 bytes of line 5): the entry opens
