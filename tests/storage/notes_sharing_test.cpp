@@ -196,6 +196,25 @@ TEST(NotesSharing, AnEntryChangedByAnotherUserIsOverwrittenOnlyWhenTheUserSaysSo
   }
 }
 
+// Other editors took the last free record meanwhile: the entry is not saved, it stays in the
+// editor, and the file is as they left it.
+TEST(NotesSharing, ANewEntryFindingTheDirectoryFilledMeanwhileStaysInTheEditor) {
+  NotesRig rig;
+  rig.put("MATH7.STU", kAnnAndBob);
+  Editing mine = openEntry(rig, "Carl New");
+  ASSERT_TRUE(mine.session.newEntry);
+  std::vector<std::string> names;
+  for (int r = 1; r <= 160; ++r) names.push_back("Student " + std::to_string(r));
+  const std::string filled = fx::directory(names, 1) + kAnn + kBob;
+  rig.put("MATH7.STU", filled);
+  typeLine4(mine, "my notes");
+  rig.type("<Enter>");
+  EXPECT_FALSE(save(rig, mine));
+  EXPECT_TRUE(rig.saw("Not enough room for more Notes."));
+  EXPECT_TRUE(mine.buffer.changed);
+  EXPECT_EQ(rig.bytes("MATH7.STU"), filled);
+}
+
 TEST(NotesSharing, DenyModesSayTheFileIsInUse) {
   for (int16_t mode : {1, 2, 3}) {
     SCOPED_TRACE("share mode " + std::to_string(mode));
