@@ -4,7 +4,7 @@
 // Error words: 0 success, -1 short transfer / end of file, else the DOS error number:
 // 2 file not found, 3 path not found, 4 too many open files, 5 access denied, 15 invalid
 // drive, 19 write-protected, 21 not ready, 29 write fault, 30 read fault, 32 sharing
-// violation, 39 disk full, 80 file exists; also 6 invalid handle, 17 not the same drive,
+// violation, 33 lock violation, 39 disk full, 80 file exists; also 6 invalid handle, 17 not the same drive,
 // 18 no more files (a search found nothing more), 31 general failure.
 #pragma once
 
@@ -30,6 +30,7 @@ constexpr int kWriteFault = 29;
 constexpr int kReadFault = 30;
 constexpr int kGeneralFailure = 31;
 constexpr int kSharingViolation = 32;
+constexpr int kLockViolation = 33;
 constexpr int kDiskFull = 39;
 constexpr int kFileExists = 80;
 }  // namespace dosError
@@ -93,6 +94,14 @@ class Files {
   virtual int truncate(int handle, int32_t position) = 0;
   // Puts the file's data on the disk (fsync).
   virtual int flush(int handle) = 0;
+  // Waits for an exclusive lock over length bytes from offset (counted from 0; the range may
+  // lie beyond the end of the file and beyond any 32-bit position). The lock belongs to the
+  // handle: every other handle, of this process or another, waits for it until unlockRegion
+  // or close. 33 (lock violation) when it cannot be had. Data stays readable and writable
+  // through other handles meanwhile: the lock only orders those who take it.
+  virtual int lockRegion(int handle, int64_t offset, int64_t length) = 0;
+  // Gives up a lock taken by lockRegion (closing the handle gives it up too).
+  virtual void unlockRegion(int handle, int64_t offset, int64_t length) = 0;
   virtual int remove(const std::string& name) = 0;
   virtual int rename(const std::string& oldName, const std::string& newName) = 0;
   virtual int findFirst(const std::string& pattern, int attributes) = 0;

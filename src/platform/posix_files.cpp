@@ -423,6 +423,41 @@ class PosixFiles : public Files {
     return dosError::kOk;
   }
 
+  int lockRegion(int handle, int64_t offset, int64_t length) override {
+    OpenFile* f = file(handle);
+    if (!f) return dosError::kInvalidHandle;
+    if (!f->device.empty()) return dosError::kOk;
+    // The sharing bytes are the services' own.
+    if (offset < 0 || length <= 0 || (offset < kShareLockBase + kShareBytes && offset + length > kShareLockBase))
+      return dosError::kLockViolation;
+    struct flock lock;
+    std::memset(&lock, 0, sizeof lock);
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = offset;
+    lock.l_len = length;
+    while (::fcntl(f->fd, F_OFD_SETLKW, &lock) != 0) {
+      if (errno == EINTR) continue;
+      // A file system that keeps no locks orders nobody: as with the sharing locks, there is
+      // then nothing to wait for.
+      if (errno == EINVAL || errno == EOPNOTSUPP || errno == ENOSYS) return dosError::kOk;
+      return dosError::kLockViolation;
+    }
+    return dosError::kOk;
+  }
+
+  void unlockRegion(int handle, int64_t offset, int64_t length) override {
+    OpenFile* f = file(handle);
+    if (!f || !f->device.empty() || offset < 0 || length <= 0) return;
+    struct flock lock;
+    std::memset(&lock, 0, sizeof lock);
+    lock.l_type = F_UNLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = offset;
+    lock.l_len = length;
+    ::fcntl(f->fd, F_OFD_SETLK, &lock);
+  }
+
   int remove(const std::string& name) override {
     Resolved r = resolve(name);
     if (r.error) return r.error;

@@ -245,6 +245,14 @@ bool askNewFilePages(Run& run, NotesSession& session) {
   return accepted;
 }
 
+std::string notesFailureLine(const NotesSession& session, const std::string& failure, int error) {
+  if (error == dosError::kSharingViolation || error == dosError::kLockViolation)
+    return session.notesFileName + " is in use by another user.";
+  return failure + session.notesFileName;
+}
+
+std::string blockContent(std::string bytes) { return withoutTrailingBlanks(std::move(bytes)); }
+
 void closeNotesFile(Run& run, NotesSession& session) {
   if (session.handle >= 0) run.files().close(session.handle);
   session.handle = -1;
@@ -254,7 +262,7 @@ void openNotesFile(Run& run, NotesSession& session) {
   Files& files = run.files();
   const std::string& name = session.notesFileName;
   closeNotesFile(run, session);
-  for (FileErrorAnswer answer = FileErrorAnswer::Retry;; ) {
+  for (FileErrorAnswer answer = FileErrorAnswer::Retry;;) {
     if (answer == FileErrorAnswer::GiveUp) {
       session.editorCancelled = true;
       return;
@@ -286,8 +294,9 @@ void openNotesFile(Run& run, NotesSession& session) {
       return;
     }
     int handle = -1;
-    if (files.open(name, access::kReadWrite, run.settings.shareMode, handle) != dosError::kOk) {
-      answer = showFileError(run, {"Cannot read " + name});
+    const int openError = files.open(name, access::kReadWrite, run.settings.shareMode, handle);
+    if (openError != dosError::kOk) {
+      answer = showFileError(run, {notesFailureLine(session, "Cannot read ", openError)});
       continue;
     }
     std::string bytes(notesDirectoryBytes, ' ');

@@ -28,6 +28,12 @@ constexpr int notesDirectoryBytes = notesRecordSize * notesDirectoryRecords;  //
 constexpr int notesMaxEntries = 160;
 constexpr int notesLineRecordSize = lineWidth;  // 66
 constexpr int notesPageBytes = linesPerPage * notesLineRecordSize;  // 3828
+// Every save holds an exclusive lock on this byte while it reads the directory again and
+// writes the entry, so that two editors' saves never interleave. The byte lies beyond any
+// position the file services reach (they speak of 32-bit positions), so the lock never meets
+// data or a lock that a host program takes on the data.
+constexpr int64_t notesSaveLockOffset = int64_t{1} << 32;
+constexpr int64_t notesSaveLockLength = 1;
 
 // The directory in memory: element r is record r without its trailing spaces ("" = free).
 struct NotesDirectory {
@@ -49,7 +55,6 @@ struct NotesSession {
   int pagesPerEntry = 2;
   int maxLines = 2 * linesPerPage;
   bool newNotesFile = false;  // the file is created at the first save
-  bool createdHere = false;   // this save created it (a retry must not take it for another's)
   bool newEntry = false;      // the entry's record and block were never written
   // The directory names the entry but its block was never written (a save given up between
   // the directory and the block): it opens with fresh header lines and the next save writes
@@ -57,13 +62,23 @@ struct NotesSession {
   bool blockMissing = false;
   bool editorCancelled = false;
   bool firstEncipher = false;
+  // The entry's block as this editor last read or wrote it, trailing blanks removed ("" for
+  // a block never written). A save that finds something else there asks before it writes:
+  // another user saved the entry meanwhile.
+  std::string blockSeen;
   NotesCipher cipher;
   // The notes file stays open, with the run's share mode, from its opening until the editor
-  // closes, so that a second editor on the same file waits ("Cannot read ") instead of
-  // filing its own new entry over this one's. -1 while not open (it is closed before every
+  // closes, so that under a denying mode a second editor on the same file waits (" is in use
+  // by another user.") until this one is done. -1 while not open (it is closed before every
   // error box and opened again by the retry).
   int handle = -1;
 };
+
+// The line of the box for a failure (e.g. "Cannot read ") of the notes file with error word
+// error: a sharing or lock violation says instead that another user has the file.
+std::string notesFailureLine(const NotesSession& session, const std::string& failure, int error);
+// The block's bytes as blockSeen keeps them: trailing blanks removed.
+std::string blockContent(std::string bytes);
 
 // Closes the session's notes file if it is open.
 void closeNotesFile(Run& run, NotesSession& session);

@@ -1,5 +1,7 @@
 #include "storage/notes_store.h"
 
+#include <algorithm>
+
 #include "dialogs/key_wait.h"
 #include "dialogs/message_box.h"
 #include "dialogs/windows.h"
@@ -17,54 +19,162 @@ namespace {
 std::optional<FileErrorAnswer> ensureOpen(Run& run, NotesSession& session, const std::string& failure) {
   if (session.handle >= 0) return std::nullopt;
   int handle = -1;
-  if (run.files().open(session.notesFileName, access::kReadWrite, run.settings.shareMode, handle) ==
-      dosError::kOk) {
+  const int err = run.files().open(session.notesFileName, access::kReadWrite, run.settings.shareMode, handle);
+  if (err == dosError::kOk) {
     session.handle = handle;
     return std::nullopt;
   }
-  return showFileError(run, {failure + session.notesFileName});
+  return showFileError(run, {notesFailureLine(session, failure, err)});
 }
 
 // Reports a failure on the open notes file: the file is closed before the box shows.
-FileErrorAnswer failOnOpenFile(Run& run, NotesSession& session, const std::string& failure) {
+FileErrorAnswer failOnOpenFile(Run& run, NotesSession& session, const std::string& failure,
+                               int error = dosError::kOk) {
   const int handle = session.handle;
   session.handle = -1;
-  return showFileError(run, {failure + session.notesFileName}, handle);
+  return showFileError(run, {notesFailureLine(session, failure, error)}, handle);
 }
 
-// The file was new at the opening but exists now: another editor created it meanwhile. Its
-// directory is taken instead of writing ours over it: the entry is found there or added after
-// its last one. Nothing when that worked; the answer to the error box when the file cannot be
-// read, has another page count, or is full.
-std::optional<FileErrorAnswer> adoptExistingFile(Run& run, NotesSession& session) {
-  Files& files = run.files();
-  if (auto failed = ensureOpen(run, session, "Cannot write ")) return failed;
-  std::string bytes(notesDirectoryBytes, ' ');
+// The question when the entry's block on the disk is not what this editor read: true to
+// write over the other user's save.
+bool askOverwriteChanged(Run& run) {
+  OpenBox box = showMessageBox(run,
+                               {"This entry was changed by another user since you opened it.",
+                                "Press Enter to overwrite it, or Esc to cancel."},
+                               {run.colours[13], run.colours[0], texts::kBoxTitle});
+  const KeyResult key = waitKey(run, false, MouseMode::Buttons);
+  box.close();
+  return key.ext == 0 && key.key == 13;
+}
+
+// The warning for an entry whose block the file holds only in part.
+void warnEntryCut(Run& run, const NotesSession& session) {
+  showAlert(run, {"These notes were cut off in " + session.notesFileName + ".",
+                  "The lines that were saved are shown, the rest is empty.",
+                  "Save to store them whole again."});
+  run.resultState = 0;
+}
+
+// What one attempt of a save under the lock came to.
+struct LockedSave {
+  enum class Result { written, failed, changedByOther, noRoom } result = Result::failed;
+  std::string failure;  // failed: "Cannot read " or "Cannot write "
+  int error = dosError::kOk;
+  std::string seen;     // changedByOther: the entry's block as found
+};
+
+LockedSave failed(const std::string& failure, int error = dosError::kOk) {
+  LockedSave s;
+  s.failure = failure;
+  s.error = error;
+  return s;
+}
+
+// The save proper, made while this editor holds the save lock: the directory is read again
+// and the entry placed by it (its own record, the record another editor filed it under, or
+// the next free one when it is new), the block written and flushed, and only then the
+// directory record that names a new entry. A failed write leaves the file as it was: the
+// length it had, and its directory.
+LockedSave saveUnderLock(Files& files, NotesSession& session, const EditBuffer& buffer) {
+  const int handle = session.handle;
+  std::string directory(notesDirectoryBytes, ' ');
   int actual = 0;
-  files.seek(session.handle, 1);
-  const int err = files.readBlock(session.handle, bytes.data(), notesDirectoryBytes, actual);
-  NotesDirectory directory;
-  const int entryCount = err == dosError::kOk && actual == notesDirectoryBytes
-                             ? parseDirectory(bytes, session.documentKind, session.entryName, directory)
-                             : -1;
-  if (entryCount < 0 || pageCountFrom(directory[notesDirectoryRecords]) != session.pagesPerEntry ||
-      entryCount >= notesMaxEntries) {
-    return failOnOpenFile(run, session, "Cannot write ");
+  files.seek(handle, 1);
+  int err = files.readBlock(handle, directory.data(), notesDirectoryBytes, actual);
+  // An empty file is one this editor or another has just created: nothing is filed in it.
+  const bool emptyFile = err == dosError::kShort && actual == 0;
+  NotesDirectory onDisk;
+  int entryCount = 0;
+  int32_t length = 0;
+  if (!emptyFile) {
+    if (err != dosError::kOk || actual != notesDirectoryBytes) return failed("Cannot read ", err);
+    length = files.fileLength(handle);
+    if (length < notesDirectoryBytes) return failed("Cannot read ");
+    entryCount = parseDirectory(directory, session.documentKind, session.entryName, onDisk);
+    if (pageCountFrom(onDisk[notesDirectoryRecords]) != session.pagesPerEntry) return failed("Cannot write ");
   }
-  session.newNotesFile = false;
-  session.directory = directory;
-  session.entryCount = entryCount;
-  for (int r = 1; r <= entryCount; ++r) {
-    if (directory[r] == session.entryName) {
-      session.currentEntry = r;
-      session.newEntry = false;
-      return std::nullopt;
+
+  int entry = 0;
+  if (session.currentEntry >= 1 && session.currentEntry <= entryCount &&
+      onDisk[session.currentEntry] == session.entryName)
+    entry = session.currentEntry;
+  for (int r = 1; entry == 0 && r <= entryCount; ++r)
+    if (onDisk[r] == session.entryName) entry = r;
+  const bool adding = entry == 0;
+  if (adding) {
+    if (entryCount >= notesMaxEntries) {
+      LockedSave full;
+      full.result = LockedSave::Result::noRoom;
+      return full;
+    }
+    entry = entryCount + 1;
+  }
+  const int blockBytes = session.maxLines * notesLineRecordSize;
+  const int64_t offset = entryBlockOffset(entry, session.maxLines);
+
+  if (!adding) {
+    std::string found;
+    if (length > offset) {
+      const int present = static_cast<int>(std::min<int64_t>(blockBytes, length - offset));
+      found.assign(static_cast<size_t>(present), ' ');
+      files.seek(handle, static_cast<int32_t>(offset + 1));
+      err = files.readBlock(handle, found.data(), present, actual);
+      if (err != dosError::kOk || actual != present) return failed("Cannot read ", err);
+    }
+    found = blockContent(std::move(found));
+    if (found != session.blockSeen) {
+      LockedSave changed;
+      changed.result = LockedSave::Result::changedByOther;
+      changed.seen = std::move(found);
+      return changed;
     }
   }
-  session.newEntry = true;
-  session.currentEntry = ++session.entryCount;
-  session.directory[session.currentEntry] = session.entryName;
-  return std::nullopt;
+
+  std::string bytes = entryBlockBytes(buffer.lines, session.maxLines, session.cipher);
+  std::string written = blockContent(bytes);
+  // A new file gets its directory, naming nothing yet, in the same transfer. A block whose
+  // predecessors were never written would leave a hole: the gap is written as blank blocks,
+  // which open as never-written entries.
+  int64_t start = offset;
+  if (emptyFile) {
+    bytes.insert(0, directoryBytes(NotesDirectory{}, session.pagesPerEntry));
+    start = 0;
+  } else if (length < offset) {
+    bytes.insert(0, static_cast<size_t>(offset - length), ' ');
+    start = length;
+  }
+  const int count = static_cast<int>(bytes.size());
+  files.seek(handle, static_cast<int32_t>(start + 1));
+  err = files.writeBlock(handle, bytes.data(), count, actual);
+  if (err == dosError::kOk && actual == count) err = files.flush(handle);
+  if (err != dosError::kOk || actual != count) {
+    if (start + count > length) files.truncate(handle, length);
+    return failed("Cannot write ", err);
+  }
+
+  if (adding) {
+    onDisk[entry] = session.entryName;
+    const std::string named = directoryBytes(onDisk, session.pagesPerEntry);
+    files.seek(handle, 1);
+    err = files.writeBlock(handle, named.data(), notesDirectoryBytes, actual);
+    if (err == dosError::kOk && actual == notesDirectoryBytes) err = files.flush(handle);
+    if (err != dosError::kOk || actual != notesDirectoryBytes) {
+      if (!emptyFile) {
+        files.seek(handle, 1);
+        files.writeBlock(handle, directory.data(), notesDirectoryBytes, actual);
+      }
+      files.truncate(handle, length);
+      files.flush(handle);
+      return failed("Cannot write ", err);
+    }
+  }
+  session.directory = onDisk;
+  session.entryCount = std::max(entryCount, entry);
+  session.currentEntry = entry;
+  session.blockSeen = std::move(written);
+  LockedSave done;
+  done.result = LockedSave::Result::written;
+  return done;
 }
 
 }  // namespace
@@ -92,20 +202,30 @@ void readEntry(Run& run, NotesSession& session, EditBuffer& buffer) {
     }
     if (length <= offset) {
       session.blockMissing = true;
+      session.blockSeen.clear();
       return;
     }
-    std::string bytes(static_cast<size_t>(blockBytes), ' ');
+    // A file cut off inside the block (a save cut short by an older program, a copy that
+    // stopped): the lines that are there are read, the rest is empty.
+    const int present = static_cast<int>(std::min<int64_t>(blockBytes, length - offset));
+    std::string bytes(static_cast<size_t>(present), ' ');
     int actual = 0;
     files.seek(session.handle, static_cast<int32_t>(offset + 1));
-    const int err = files.readBlock(session.handle, bytes.data(), blockBytes, actual);
-    if (err != dosError::kOk || actual != blockBytes) {
-      answer = failOnOpenFile(run, session, "Cannot read ");
+    const int err = files.readBlock(session.handle, bytes.data(), present, actual);
+    if (err != dosError::kOk || actual != present) {
+      answer = failOnOpenFile(run, session, "Cannot read ", err);
       continue;
     }
+    session.blockSeen = blockContent(bytes);
+    const bool cut = present < blockBytes;
+    bytes.resize(static_cast<size_t>(blockBytes), ' ');
+    // Without its two header lines whole the entry cannot be recognised: it is begun again.
+    if (cut && present < 2 * notesLineRecordSize) bytes.assign(static_cast<size_t>(blockBytes), ' ');
     DecipherOutcome outcome;
     const BlockStatus status = decodeEntryBlock(bytes, session.maxLines, session.cipher, buffer, outcome);
     if (status == BlockStatus::blank) {
       session.blockMissing = true;
+      if (cut && !session.blockSeen.empty()) warnEntryCut(run, session);
       return;
     }
     if (status == BlockStatus::denied) {
@@ -122,6 +242,11 @@ void readEntry(Run& run, NotesSession& session, EditBuffer& buffer) {
     }
     if (outcome.changed) buffer.changed = true;
     session.firstEncipher = outcome.firstEncipher;
+    if (cut) {
+      warnEntryCut(run, session);
+      // The entry is not whole on the disk until it is saved again.
+      buffer.changed = true;
+    }
     return;
   }
 }
@@ -130,74 +255,73 @@ bool saveDirectory(Run& run, NotesSession& session) {
   Files& files = run.files();
   for (FileErrorAnswer answer = FileErrorAnswer::Retry;;) {
     if (answer == FileErrorAnswer::GiveUp) return false;
-    if (session.newNotesFile && !session.createdHere && filePresent(files, session.notesFileName)) {
-      if (auto failed = adoptExistingFile(run, session)) {
-        answer = *failed;
-        continue;
-      }
+    if (!session.newNotesFile) return true;
+    // Another editor created the file since the opening: the entry goes into that file
+    // (writeEntry files it there), which is never emptied.
+    if (filePresent(files, session.notesFileName)) {
+      session.newNotesFile = false;
+      return true;
     }
-    if (session.newNotesFile) {
-      closeNotesFile(run, session);
-      int handle = -1;
-      if (files.create(session.notesFileName, fileAttr::kNormal, handle) != dosError::kOk) {
-        answer = showFileError(run, {"Could not create new file: " + session.notesFileName});
-        continue;
-      }
-      files.close(handle);
-      session.createdHere = true;
-    }
-    if (!session.newNotesFile && !session.newEntry) return true;
-    if (auto failed = ensureOpen(run, session, "Cannot write ")) {
-      answer = *failed;
+    closeNotesFile(run, session);
+    int handle = -1;
+    if (files.create(session.notesFileName, fileAttr::kNormal, handle) != dosError::kOk) {
+      answer = showFileError(run, {"Could not create new file: " + session.notesFileName});
       continue;
     }
-    const std::string bytes = directoryBytes(session.directory, session.pagesPerEntry);
-    files.seek(session.handle, 1);
-    int actual = 0;
-    const int err = files.writeBlock(session.handle, bytes.data(), notesDirectoryBytes, actual);
-    if (err != dosError::kOk || actual != notesDirectoryBytes) {
-      answer = failOnOpenFile(run, session, "Cannot write ");
-      continue;
-    }
+    files.close(handle);
+    // From now on the file is there, empty until writeEntry fills it: a retry must never
+    // create it again over what another editor may have filed in it meanwhile.
+    session.newNotesFile = false;
     return true;
   }
 }
 
 bool writeEntry(Run& run, NotesSession& session, EditBuffer& buffer) {
   Files& files = run.files();
-  const int64_t offset = entryBlockOffset(session.currentEntry, session.maxLines);
   for (FileErrorAnswer answer = FileErrorAnswer::Retry;;) {
     if (answer == FileErrorAnswer::GiveUp) return false;
     if (auto failed = ensureOpen(run, session, "Cannot write ")) {
       answer = *failed;
       continue;
     }
-    std::string bytes = entryBlockBytes(buffer.lines, session.maxLines, session.cipher);
-    // A block whose predecessors were never written (saves given up after their directory
-    // write) would leave a hole; the gap is written as blank blocks in the same transfer,
-    // and blank blocks open as never-written entries.
-    int64_t start = offset;
-    const int32_t length = files.fileLength(session.handle);
-    if (length >= notesDirectoryBytes && length < offset) {
-      bytes.insert(0, static_cast<size_t>(offset - length), ' ');
-      start = length;
-    }
-    files.seek(session.handle, static_cast<int32_t>(start + 1));
-    int actual = 0;
-    const int count = static_cast<int>(bytes.size());
-    int err = files.writeBlock(session.handle, bytes.data(), count, actual);
-    if (err == dosError::kOk && actual == count) err = files.flush(session.handle);
-    if (err != dosError::kOk || actual != count) {
-      answer = failOnOpenFile(run, session, "Cannot write ");
+    const int lockError = files.lockRegion(session.handle, notesSaveLockOffset, notesSaveLockLength);
+    if (lockError != dosError::kOk) {
+      answer = failOnOpenFile(run, session, "Cannot write ", lockError);
       continue;
     }
-    session.firstEncipher = false;
-    session.newNotesFile = false;
-    session.newEntry = false;
-    session.blockMissing = false;
-    buffer.changed = false;
-    buffer.changedByExport = false;
-    return true;
+    const LockedSave saved = saveUnderLock(files, session, buffer);
+    files.unlockRegion(session.handle, notesSaveLockOffset, notesSaveLockLength);
+    switch (saved.result) {
+      case LockedSave::Result::written:
+        session.firstEncipher = false;
+        session.newNotesFile = false;
+        session.newEntry = false;
+        session.blockMissing = false;
+        buffer.changed = false;
+        buffer.changedByExport = false;
+        return true;
+      case LockedSave::Result::changedByOther:
+        if (!askOverwriteChanged(run)) {
+          run.resultState = 27;
+          return false;
+        }
+        // What was found is what the user chose to write over; a further change by another
+        // user before the lock is taken again is asked about again.
+        session.blockSeen = saved.seen;
+        run.resultState = 0;
+        continue;
+      case LockedSave::Result::noRoom: {
+        // Other editors filled the directory since the opening: the entry stays in the editor.
+        const int handle = session.handle;
+        session.handle = -1;
+        showFileError(run, {"Not enough room for more Notes."}, handle);
+        run.resultState = 27;
+        return false;
+      }
+      case LockedSave::Result::failed:
+        answer = failOnOpenFile(run, session, saved.failure, saved.error);
+        continue;
+    }
   }
 }
 

@@ -1,7 +1,9 @@
 // Loading and saving notes entries: reading an entry's block into the edit buffer, writing
-// it back in place (the directory only when it changed, then the one block), the save
+// it back in place (the one block, then the directory when the entry is new), the save
 // command with the first-encipher question, the quit dialog, and the host's export of all
-// entries (each read, appended to the export file and removed).
+// entries (each read, appended to the export file and removed). Several editors may have one notes file open at once: every save takes
+// the file's save lock, places the entry by the directory as it is then, and asks before it
+// writes over another user's save of the same entry.
 #pragma once
 
 #include <string>
@@ -15,12 +17,18 @@ namespace orvex {
 // deciphers it. Sets session.editorCancelled when the user gives up or access is denied.
 // A block lying wholly beyond the end of the file, or all blank, was never written: the
 // entry is then marked blockMissing and the buffer left empty (the caller builds the header).
+// A block the file holds only in part opens with the lines that are there, after a warning,
+// and counts as changed.
 void readEntry(Run& run, NotesSession& session, EditBuffer& buffer);
 
-// The first half of a save: creates a new file, and writes the directory when the file or
-// the entry is new. False when the user gave up (Esc in an error box).
+// The first half of a save: creates the notes file when it is new and nobody else has created
+// it meanwhile. False when the user gave up (Esc in an error box).
 bool saveDirectory(Run& run, NotesSession& session);
-// The second half: writes the entry's block in place, in one transfer. Clears the flags of
+// The second half, under the save lock: reads the directory again; writes the entry's block
+// (in one transfer, flushed) at the entry's record, or for a new entry at the next free
+// record, and only then the directory that names it. A write that fails puts back the file's
+// length and directory. When the entry's block on the disk is not what this editor last read
+// or wrote, the user is asked first; Esc there leaves the entry unsaved. Clears the flags of
 // session and buffer on success; false when the user gave up.
 bool writeEntry(Run& run, NotesSession& session, EditBuffer& buffer);
 // Removes entry currentEntry while all notes are exported: cuts its block off the end of the

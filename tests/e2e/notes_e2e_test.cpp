@@ -132,7 +132,7 @@ TEST(NotesE2E, TypicalHostRequestForAStudentsNotes) {
 }
 
 // With shareMode 1 (deny all) the first editor holds the notes file while it is open; the
-// second is told it cannot read it, and gets in by retrying once the first has closed.
+// second is told the file is in use, and gets in by retrying once the first has closed.
 TEST(NotesE2E, SecondEditorOnOneFileWaitsForTheFirst) {
   SKIP_WITHOUT_TMUX();
   TempDir homeA, homeB, data;
@@ -153,10 +153,10 @@ TEST(NotesE2E, SecondEditorOnOneFileWaitsForTheFirst) {
   for (int i = 0; i < 50 && ::stat((data.path() + "/MATH7.STU").c_str(), &st) != 0; ++i) ::usleep(100000);
 
   TmuxSession second(hostCommand(homeB.path(), data.path()));
-  ASSERT_TRUE(second.waitForText("Cannot read MATH7.STU")) << second.lastCapture;
+  ASSERT_TRUE(second.waitForText("MATH7.STU is in use by another user.")) << second.lastCapture;
   second.sendKeys("Enter");  // still held: asked again
   ::usleep(500000);
-  ASSERT_TRUE(second.waitForText("Cannot read MATH7.STU")) << second.lastCapture;
+  ASSERT_TRUE(second.waitForText("MATH7.STU is in use by another user.")) << second.lastCapture;
   EXPECT_EQ(second.lastCapture.find("You are beginning"), std::string::npos);
 
   ASSERT_TRUE(typeSlowly(first, "Ann first.", " More.")) << first.lastCapture;
@@ -177,6 +177,49 @@ TEST(NotesE2E, SecondEditorOnOneFileWaitsForTheFirst) {
   EXPECT_EQ(file.line(1, 7, "Ms Smith"), "Ann first. More.");
   EXPECT_EQ(file.line(2, 1, "Ms Smith"), "Class: MATH7      Student: Bob Hart");
   EXPECT_EQ(file.line(2, 7, "Ms Smith"), "Bob second.");
+}
+
+// With shareMode 0 both editors have the file open at once, each beginning a new entry for the
+// same next record; the one that saves second files its entry after the first one's.
+TEST(NotesE2E, TwoEditorsAddingEntriesAtOnceKeepBoth) {
+  SKIP_WITHOUT_TMUX();
+  TempDir homeA, homeB, data;
+  writeFileBytes(homeA.path() + "/ORVEX.DAT", studentRequest("Bob New", "D:").bytes());
+  writeFileBytes(homeB.path() + "/ORVEX.DAT", studentRequest("Carl New", "D:").bytes());
+  {
+    TempDir home0;
+    writeFileBytes(home0.path() + "/ORVEX.DAT", studentRequest("Ann Lee", "D:").bytes());
+    TmuxSession t(hostCommand(home0.path(), data.path()));
+    ASSERT_TRUE(t.waitForText("You are beginning a new Notes file.")) << t.lastCapture;
+    t.sendKeys("Enter");
+    ASSERT_TRUE(t.waitForText("Notes on Ann Lee")) << t.lastCapture;
+    t.sendKeys("M-s");
+    ASSERT_TRUE(keyUntil(t, "M-q", "Quit Editor?")) << t.lastCapture;
+    t.sendKeys("y");
+    ASSERT_TRUE(t.waitForText("FINISHED status=0")) << t.lastCapture;
+  }
+  TmuxSession a(hostCommand(homeA.path(), data.path()));
+  TmuxSession b(hostCommand(homeB.path(), data.path()));
+  ASSERT_TRUE(a.waitForText("Notes on Bob New")) << a.lastCapture;
+  ASSERT_TRUE(b.waitForText("Notes on Carl New")) << b.lastCapture;
+  ASSERT_TRUE(typeSlowly(a, "", "Bob's line.")) << a.lastCapture;
+  ASSERT_TRUE(typeSlowly(b, "", "Carl's line.")) << b.lastCapture;
+  ASSERT_TRUE(keyUntil(a, "M-q", "Do you want to save these changes?")) << a.lastCapture;
+  a.sendKeys("y");
+  ASSERT_TRUE(a.waitForText("FINISHED status=0")) << a.lastCapture;
+  ASSERT_TRUE(keyUntil(b, "M-q", "Do you want to save these changes?")) << b.lastCapture;
+  b.sendKeys("y");
+  ASSERT_TRUE(b.waitForText("FINISHED status=0")) << b.lastCapture;
+
+  NotesReader file{readFileBytes(data.path() + "/MATH7.STU")};
+  ASSERT_EQ(file.bytes.size(), 3864u + 3 * 116 * 66);
+  EXPECT_EQ(file.name(1), "Ann Lee");
+  EXPECT_EQ(file.name(2), "Bob New");
+  EXPECT_EQ(file.name(3), "Carl New");
+  EXPECT_EQ(file.line(2, 1, "Ms Smith"), "Class: MATH7      Student: Bob New");
+  EXPECT_EQ(file.line(2, 7, "Ms Smith"), "Bob's line.");
+  EXPECT_EQ(file.line(3, 1, "Ms Smith"), "Class: MATH7      Student: Carl New");
+  EXPECT_EQ(file.line(3, 7, "Ms Smith"), "Carl's line.");
 }
 
 }  // namespace

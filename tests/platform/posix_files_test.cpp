@@ -1,6 +1,7 @@
 #include "platform/posix_files.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -493,6 +494,48 @@ TEST(PosixFiles, SharingHoldsAcrossProcesses) {
               return err;
             }),
             0);
+}
+
+// A region lock held by one handle makes another process's lockRegion wait until it is given
+// up; the sharing bytes of the services themselves cannot be locked.
+TEST(PosixFiles, LockRegionWaitsForTheHolder) {
+  Drive d;
+  d.file("CLASS.STU", "entries");
+  Files& f = *d.files;
+  const int64_t at = int64_t{1} << 32;
+  int held = 0;
+  ASSERT_EQ(f.open("CLASS.STU", access::kReadWrite, sharing::kCompatibility, held), 0);
+  ASSERT_EQ(f.lockRegion(held, at, 1), 0);
+  EXPECT_EQ(f.lockRegion(held, 0x7FFF00000000LL, 4), dosError::kLockViolation);
+  int done[2];
+  ASSERT_EQ(pipe(done), 0);
+  const std::string root = d.dir.path();
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    DriveMap map;
+    map.roots[2] = root;
+    bool ok = false;
+    auto mine = makePosixFiles(map, root, ok);
+    int h = 0;
+    char result = 'o';
+    if (mine->open("CLASS.STU", access::kReadWrite, sharing::kCompatibility, h) != 0 ||
+        mine->lockRegion(h, at, 1) != 0)
+      result = 'x';
+    (void)!write(done[1], &result, 1);
+    _exit(0);
+  }
+  close(done[1]);
+  struct pollfd waiting = {done[0], POLLIN, 0};
+  EXPECT_EQ(poll(&waiting, 1, 300), 0) << "the child got the lock while it was held";
+  f.unlockRegion(held, at, 1);
+  char result = 0;
+  EXPECT_EQ(poll(&waiting, 1, 10000), 1);
+  EXPECT_EQ(read(done[0], &result, 1), 1);
+  EXPECT_EQ(result, 'o');
+  close(done[0]);
+  waitpid(child, nullptr, 0);
+  f.close(held);
 }
 
 TEST(PosixFiles, NulIsASinkAndPrinterDevicesNeedTheOpener) {

@@ -22,7 +22,8 @@ std::vector<std::string> student(const std::string& name, const std::string& tex
 }
 
 const std::set<std::string> kNeverFailed = {"close", "seek", "tell", "endPosition", "selectDrive",
-                                            "setAttributes", "foundName", "currentFolder", "hostPath"};
+                                            "setAttributes", "foundName", "currentFolder", "hostPath",
+                                            "unlockRegion"};
 
 struct Result {
   std::string notes;    // "" when the notes file is gone
@@ -90,8 +91,8 @@ std::string expectedStoreMessage(const std::vector<std::string>& calls, size_t i
   if (name == "create") return "Could not create new file: MATH7.STU";
   if (name == "freeSpace") return "Not enough room for ";
   if (name == "exists" || name == "findFirst") return "";
-  // The length asked for just before the block is written only looks for a gap to fill.
-  if (name == "fileLength" && i + 2 < calls.size() && calls[i + 2] == "writeBlock") return "";
+  // The save reads the directory (and an existing entry's block) again under its lock.
+  if (name == "readBlock" || name == "fileLength") return "Cannot read MATH7.STU";
   return i < saveStart ? "Cannot read MATH7.STU" : "Cannot write MATH7.STU";
 }
 
@@ -117,7 +118,7 @@ TEST(NotesFaults, OpeningAndSaving) {
     ASSERT_TRUE(clean.notesThere);
     size_t saveStart = clean.calls.size();
     for (size_t i = 0; i < clean.calls.size(); ++i)
-      if (clean.calls[i] == "create" || clean.calls[i] == "writeBlock") {
+      if (clean.calls[i] == "create" || clean.calls[i] == "lockRegion") {
         saveStart = i;
         break;
       }

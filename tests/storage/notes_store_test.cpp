@@ -65,10 +65,12 @@ TEST(NotesSave, ExistingEntryTouchesOnlyItsBlock) {
       fx::directory({"Ann Lee", "Bob Hart", "Cal"}, 2) + ann +
       fx::block(2, {kBobHeader, kTeacherLine, "", "notes of Bob", "", "", stamp(), "", "more"}, "Ms Smith") + cal;
   EXPECT_TRUE(sameBytes(rig.bytes("MATH7.STU"), expected, 2));
-  // One directory read at the opening, one block read, one block write: nothing else.
-  EXPECT_EQ(rig.files.count("readBlock"), 2);
+  // The directory and the block read at the opening and again under the save's lock (to see
+  // what other editors did meanwhile), one block write: nothing else.
+  EXPECT_EQ(rig.files.count("readBlock"), 4);
   EXPECT_EQ(rig.files.count("writeBlock"), 1);
   EXPECT_EQ(rig.files.count("open"), 1);
+  EXPECT_EQ(rig.files.count("lockRegion"), 1);
 }
 
 // A line of all 66 columns whose last enciphered byte is 0x20 cannot be stored whole (the
@@ -176,15 +178,19 @@ TEST(NotesOpen, GapLeftByTwoLostBlocksIsFilledBlank) {
             fx::block(1, {kBobHeader, kTeacherLine, "", "", stamp(), "", "b"}, "Ms Smith"));
 }
 
-TEST(NotesOpen, BlockCutOffPartWayCannotBeRead) {
+// The part that is there is shown (with a warning); the entry counts as changed, and
+// quitting without saving leaves the file as it was.
+TEST(NotesOpen, BlockCutOffPartWayOpensWhatIsThere) {
   NotesRig rig;
   const std::string ann = fx::block(2, {kAnnHeader, kTeacherLine, "", "notes of Ann"}, "Ms Smith");
   const std::string file = fx::directory({"Ann Lee"}, 2) + ann.substr(0, 1000);
   rig.put("MATH7.STU", file);
-  rig.type("<Enter><Esc>");
+  rig.type("<Enter><A-q>n");
   rig.edit(1);
-  EXPECT_TRUE(rig.saw("Cannot read MATH7.STU"));
-  EXPECT_EQ(rig.run.resultState, 27);
+  EXPECT_FALSE(rig.saw("Cannot read MATH7.STU"));
+  EXPECT_TRUE(rig.saw("These notes were cut off in MATH7.STU."));
+  EXPECT_TRUE(rig.saw("notes of Ann"));
+  EXPECT_TRUE(rig.saw("Do you want to save these changes?"));
   EXPECT_TRUE(sameBytes(rig.bytes("MATH7.STU"), file));
 }
 

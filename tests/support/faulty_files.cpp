@@ -10,6 +10,10 @@ void FaultyFiles::failNext(const std::string& service, int error, int skip) {
   faults_.push_back(Fault{service, error, std::max(skip, 0), false});
 }
 
+void FaultyFiles::failNextWriteAfter(int bytes, int error, int skip) {
+  faults_.push_back(Fault{"writeBlock", error, std::max(skip, 0), false, std::max(bytes, 0)});
+}
+
 void FaultyFiles::failFrom(const std::string& service, int error) {
   faults_.push_back(Fault{service, error, 0, true});
 }
@@ -20,7 +24,7 @@ int FaultyFiles::count(const std::string& service) const {
   return static_cast<int>(std::count(calls.begin(), calls.end(), service));
 }
 
-int FaultyFiles::enter(const char* service, bool canFail) {
+int FaultyFiles::enter(const char* service, bool canFail, int* bytesFirst) {
   calls.emplace_back(service);
   int error = 0;
   for (auto it = faults_.begin(); it != faults_.end();) {
@@ -41,6 +45,7 @@ int FaultyFiles::enter(const char* service, bool canFail) {
       continue;
     }
     error = f.error;
+    if (bytesFirst) *bytesFirst = f.bytesFirst;
     ++faultsDelivered;
     if (f.lasting) ++it;
     else it = faults_.erase(it);
@@ -87,8 +92,10 @@ int FaultyFiles::readBlock(int handle, void* data, int count, int& actual) {
 }
 
 int FaultyFiles::writeBlock(int handle, const void* data, int count, int& actual) {
-  if (int e = enter("writeBlock", true)) {
+  int bytesFirst = -1;
+  if (int e = enter("writeBlock", true, &bytesFirst)) {
     actual = 0;
+    if (bytesFirst > 0 && count > 0) inner_.writeBlock(handle, data, std::min(bytesFirst, count), actual);
     return e;
   }
   return inner_.writeBlock(handle, data, count, actual);
@@ -122,6 +129,16 @@ int FaultyFiles::truncate(int handle, int32_t position) {
 int FaultyFiles::flush(int handle) {
   if (int e = enter("flush", true)) return e;
   return inner_.flush(handle);
+}
+
+int FaultyFiles::lockRegion(int handle, int64_t offset, int64_t length) {
+  if (int e = enter("lockRegion", true)) return e;
+  return inner_.lockRegion(handle, offset, length);
+}
+
+void FaultyFiles::unlockRegion(int handle, int64_t offset, int64_t length) {
+  enter("unlockRegion", false);
+  inner_.unlockRegion(handle, offset, length);
 }
 
 int FaultyFiles::remove(const std::string& name) {

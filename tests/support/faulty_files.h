@@ -2,10 +2,11 @@
 // log of every call (service names in order) so that a test can count file operations.
 //
 // A failed call reaches the wrapped service not at all: a failed readBlock or writeBlock
-// moves no bytes (actual 0), a failed open or create gives no handle. Services that report
-// no error (close, seek, tell, endPosition, selectDrive, setAttributes, foundName,
-// currentFolder, hostPath) are never failed: a fault aimed at one of them waits for the next
-// call that can fail. exists fails as false, fileLength as 0, freeSpace as -1.
+// moves no bytes (actual 0; but see failNextWriteAfter), a failed open or create gives no
+// handle. Services that report no error (close, seek, tell, endPosition, selectDrive,
+// setAttributes, foundName, currentFolder, hostPath, unlockRegion) are never failed: a fault
+// aimed at one of them waits for the next call that can fail. exists fails as false,
+// fileLength as 0, freeSpace as -1.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +26,9 @@ class FaultyFiles : public Files {
   void failNth(int n, int error);
   // The next call of `service` ("writeBlock", "open", ...) after `skip` calls of it fails.
   void failNext(const std::string& service, int error, int skip = 0);
+  // The next writeBlock (after `skip` of them) moves only its first `bytes` bytes (fewer when
+  // it has fewer) and then fails with error: a write cut short, as on a disk that filled up.
+  void failNextWriteAfter(int bytes, int error, int skip = 0);
   // Every call of `service` ("" = of every service that can fail) fails until clear().
   void failFrom(const std::string& service, int error);
   // Drops every pending fault (the log stays).
@@ -52,6 +56,8 @@ class FaultyFiles : public Files {
   int32_t fileLength(int handle) override;
   int truncate(int handle, int32_t position) override;
   int flush(int handle) override;
+  int lockRegion(int handle, int64_t offset, int64_t length) override;
+  void unlockRegion(int handle, int64_t offset, int64_t length) override;
   int remove(const std::string& name) override;
   int rename(const std::string& oldName, const std::string& newName) override;
   int findFirst(const std::string& pattern, int attributes) override;
@@ -71,9 +77,11 @@ class FaultyFiles : public Files {
     int error = 0;
     int skip = 0;         // calls (of the service, or of all services) to let through first
     bool lasting = false;
+    int bytesFirst = -1;  // writeBlock: bytes moved before failing (-1: none)
   };
-  // Logs the call; returns the error word to fail it with, or 0.
-  int enter(const char* service, bool canFail);
+  // Logs the call; returns the error word to fail it with, or 0. bytesFirst gets the
+  // delivered fault's bytesFirst.
+  int enter(const char* service, bool canFail, int* bytesFirst = nullptr);
 
   Files& inner_;
   std::vector<Fault> faults_;
