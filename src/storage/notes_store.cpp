@@ -134,7 +134,7 @@ bool saveDirectory(Run& run, NotesSession& session) {
     if (session.newNotesFile) {
       closeNotesFile(run, session);
       int handle = -1;
-      if (files.create(session.notesFileName, fileAttr::kNormal, handle) != dosError::kOk) {
+      if (files.create(session.notesFileName, fileAttr::kNormal | fileAttr::kNoAccessForOthers, handle) != dosError::kOk) {
         showFileError(run, {"Could not create new file: " + session.notesFileName});
         continue;
       }
