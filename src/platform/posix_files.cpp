@@ -390,25 +390,28 @@ class PosixFiles : public Files {
     if (slot < 0) return dosError::kTooManyOpen;
     const mode_t mode = newFileMode(attributes);
     Fd fd;
-    bool made = !r.found;
-    if (made) {
+    int openError = 0;
+    if (!r.found) {
       fd = Fd(::openat(r.folder.get(), r.name.c_str(),
                        O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, mode));
+      openError = errno;
     } else {
       Fd probe(r.openName(O_PATH));
+      openError = errno;
       if (probe.valid()) {
         struct stat st;
         if (::fstat(probe.get(), &st) != 0) return dosErrorFor(errno);
         if (!S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0) return dosError::kAccessDenied;
         fd = Fd(r.openName(O_RDWR | O_NOCTTY | O_NONBLOCK));
-      } else if (errno == ENOENT) {
+        openError = errno;
+      } else if (openError == ENOENT) {
         // A link to a name not there yet, inside the drive: the file is made where it leads.
         fd = Fd(r.openName(O_RDWR | O_CREAT | O_NOCTTY | O_NONBLOCK, mode));
-        made = true;
+        openError = errno;
       }
     }
-    if (!fd.valid()) return refusedOr(errno, dosError::kPathNotFound, dosError::kWriteFault);
-    if (!made && !isRegular(fd.get())) return dosError::kAccessDenied;
+    if (!fd.valid()) return refusedOr(openError, dosError::kPathNotFound, dosError::kWriteFault);
+    if (!isRegular(fd.get())) return dosError::kAccessDenied;
     // Refuse before cutting the file: another holder may deny writing.
     int err = takeShareLocks(fd.get(), access::kReadWrite, sharing::kCompatibility);
     if (err == dosError::kOk && ::ftruncate(fd.get(), 0) != 0)
@@ -866,7 +869,7 @@ class PosixFiles : public Files {
     if (r.folderOnly) {
       r.found = true;
       r.rel = r.folderRel;
-      r.host = joinHost(rootPath, r.rel);
+      r.host = r.rel.empty() ? rootPath : joinHost(rootPath, r.rel);
       return r;
     }
     std::string stored = lookUp(r.folder.get(), n.last);
@@ -1062,8 +1065,6 @@ bool setReportingDeviceCloser(Files& files, ReportingDeviceCloser closer) {
   posix->setReportingCloser(std::move(closer));
   return true;
 }
-
-void resolveBeneathByWalkOnly(bool walkOnly) { setBeneathByWalkOnly(walkOnly); }
 
 bool setDeviceOpener(Files& files, DeviceOpener opener, DeviceCloser closer) {
   auto* posix = dynamic_cast<PosixFiles*>(&files);

@@ -57,9 +57,4 @@ bool setDeviceOpener(Files& files, DeviceOpener opener, DeviceCloser closer = nu
 // Installs the reporting closer on files made by makePosixFiles; false for other files.
 bool setReportingDeviceCloser(Files& files, ReportingDeviceCloser closer);
 
-// Names are kept beneath a drive's folder by the kernel (openat2 with RESOLVE_BENEATH) where
-// it can, else by a walk of the names one at a time. true makes every resolution use the walk,
-// as on a kernel without openat2 (for the tests of the walk); false restores the default.
-void resolveBeneathByWalkOnly(bool walkOnly);
-
 }  // namespace orvex

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "platform/beneath.h"
 #include "support/tempdir.h"
 
 namespace orvex {
@@ -642,8 +643,8 @@ TEST(PosixFiles, NewFilesTakeTheUmaskAndNotesFilesGiveOthersNothing) {
 // Symbolic links in a drive, resolved by the kernel and by the walk alike.
 class PosixFilesLinks : public ::testing::TestWithParam<bool> {
  protected:
-  void SetUp() override { resolveBeneathByWalkOnly(GetParam()); }
-  void TearDown() override { resolveBeneathByWalkOnly(false); }
+  void SetUp() override { setBeneathByWalkOnly(GetParam()); }
+  void TearDown() override { setBeneathByWalkOnly(false); }
 };
 
 INSTANTIATE_TEST_SUITE_P(Resolution, PosixFilesLinks, ::testing::Values(false, true),
@@ -663,6 +664,10 @@ TEST_P(PosixFilesLinks, NoServiceFollowsALinkOutOfTheDrive) {
   ASSERT_EQ(symlink(climbing.c_str(), d.path("REL.TXT").c_str()), 0);
   ASSERT_EQ(symlink(outside.path().c_str(), d.path("LINK").c_str()), 0);
   ASSERT_EQ(symlink(secret.c_str(), d.path("^LESSON^.$$$").c_str()), 0);
+  // Absolute, starting with the drive's own path, then climbing out of it.
+  const std::string dotted =
+      d.dir.path() + "/../" + fs::path(outside.path()).filename().string() + "/secret.txt";
+  ASSERT_EQ(symlink(dotted.c_str(), d.path("DOT.TXT").c_str()), 0);
   const std::string before = test::folderSnapshot(outside.path());
   Files& f = *d.files;
   int h = 0;
@@ -674,6 +679,7 @@ TEST_P(PosixFilesLinks, NoServiceFollowsALinkOutOfTheDrive) {
   const Case cases[] = {
       {"open a file link for reading", [&] { return f.open("SLF.TXT", access::kRead, sharing::kDenyNone, h); }, 5},
       {"open a climbing link for writing", [&] { return f.open("rel.txt", access::kWrite, sharing::kDenyNone, h); }, 5},
+      {"open a link climbing from the drive's path", [&] { return f.open("DOT.TXT", access::kReadWrite, sharing::kDenyNone, h); }, 5},
       {"create over a file link", [&] { return f.create("SLF.TXT", fileAttr::kNormal, h); }, 5},
       {"create over the temporary name", [&] { return f.create("^LESSON^.$$$", fileAttr::kNormal, h); }, 5},
       {"create new over the temporary name", [&] { return f.createNew("^LESSON^.$$$", fileAttr::kNormal, h); }, 80},
