@@ -56,6 +56,9 @@ constexpr int kHidden = 2;
 constexpr int kSystem = 4;
 constexpr int kFolder = 16;  // search attribute: folders too
 constexpr int kArchive = 32;
+// Not a DOS attribute: a file that create or createNew makes new gets no access for other
+// users (0660 less the umask instead of 0666 less the umask). Notes files are made so.
+constexpr int kNoAccessForOthers = 0x100;
 }  // namespace fileAttr
 
 class Files {
@@ -66,6 +69,9 @@ class Files {
   virtual bool exists(const std::string& name) = 0;
   virtual int open(const std::string& name, int accessMode, int sharingMode, int& handle) = 0;
   virtual int create(const std::string& name, int attributes, int& handle) = 0;
+  // Creates a file that must not exist yet: 80 (file exists) when the name is there as
+  // anything at all; never opens or cuts what an existing name leads to.
+  virtual int createNew(const std::string& name, int attributes, int& handle) = 0;
   virtual void close(int handle) = 0;
   // Closes like close and reports what the device said at the end (a print command that
   // failed or exited non-zero: 29 write fault); 0 for ordinary files.
@@ -103,6 +109,8 @@ class Files {
   // Gives up a lock taken by lockRegion (closing the handle gives it up too).
   virtual void unlockRegion(int handle, int64_t offset, int64_t length) = 0;
   virtual int remove(const std::string& name) = 0;
+  // A rename over an existing file replaces it in one step, and the file that takes its place
+  // takes its mode, owner and group (where allowed), ACLs and extended attributes.
   virtual int rename(const std::string& oldName, const std::string& newName) = 0;
   virtual int findFirst(const std::string& pattern, int attributes) = 0;
   virtual int findNext() = 0;

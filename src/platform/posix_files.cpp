@@ -1,5 +1,8 @@
 #include "platform/posix_files.h"
 
+#include "platform/beneath.h"
+#include "platform/dos_names.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
@@ -15,13 +18,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace orvex {
 
 namespace {
 
-constexpr size_t kMaxNameLength = 79;
 constexpr int kFirstHandle = 5;  // 0-4 belong to the standard devices
 constexpr int kLastHandle = 254;
 constexpr const char* kAttributeXattr = "user.orvex.attr";
@@ -33,13 +36,6 @@ constexpr off_t kShareLockBase = 0x7FFF00000000LL;
 enum ShareByte { kHasReader = 0, kHasWriter = 1, kDeniesRead = 2, kDeniesWrite = 3, kShareBytes = 4 };
 
 char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool sameIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (upper(a[i]) != upper(b[i])) return false;
-  return true;
-}
 
 int driveIndex(char letter) {
   char u = upper(letter);
@@ -84,21 +80,10 @@ int dosErrorFor(int err, int pathError = dosError::kFileNotFound,
   }
 }
 
-// "NAME." is "NAME", as in DOS ("." and ".." stay).
-std::string withoutTrailingDots(const std::string& piece) {
-  if (piece.find_first_not_of('.') == std::string::npos) return piece;
-  size_t end = piece.find_last_not_of('.');
-  return piece.substr(0, end + 1);
-}
-
-bool isFolder(const std::string& host) {
-  struct stat st;
-  return ::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool pathExists(const std::string& host) {
-  struct stat st;
-  return ::lstat(host.c_str(), &st) == 0;
+// A name that would lead out of its drive's folder (EXDEV from openBeneath) is refused as
+// access denied; other errors as dosErrorFor.
+int refusedOr(int err, int pathError = dosError::kFileNotFound, int ioError = dosError::kReadFault) {
+  return err == EXDEV ? dosError::kAccessDenied : dosErrorFor(err, pathError, ioError);
 }
 
 std::string joinHost(const std::string& folder, const std::string& name) {
@@ -189,37 +174,149 @@ bool wildcardMatch(const std::string& patternForm, const std::string& name) {
   return true;
 }
 
-int readKeptAttributes(const std::string& host) {
+std::string joinRel(const std::string& folder, const std::string& name) {
+  if (folder.empty()) return name;
+  if (name.empty()) return folder;
+  return folder + "/" + name;
+}
+
+// A file or folder whose metadata is read or changed: an ordinary descriptor of it where it
+// opens, else (no read or write permission) its O_PATH descriptor named through /proc.
+class MetaFile {
+ public:
+  // opener(flags) opens the file (beneath its drive, as the caller resolves it).
+  template <typename Opener>
+  explicit MetaFile(Opener opener) {
+    for (int flags : {O_RDONLY, O_WRONLY}) {
+      fd_ = Fd(opener(flags | O_NONBLOCK | O_NOCTTY));
+      if (fd_.valid()) return;
+    }
+    fd_ = Fd(opener(O_PATH));
+    if (fd_.valid()) proc_ = "/proc/self/fd/" + std::to_string(fd_.get());
+  }
+  // An open descriptor of the caller's (not closed here).
+  static MetaFile borrowing(int fd) { return MetaFile(fd); }
+  MetaFile(MetaFile&&) = default;
+  ~MetaFile() {
+    if (borrowed_) fd_.release();
+  }
+
+  bool valid() const { return fd_.valid(); }
+  bool stat(struct stat& st) const { return ::fstat(fd_.get(), &st) == 0; }
+  int chmod(mode_t mode) const {
+    return proc_.empty() ? ::fchmod(fd_.get(), mode) : ::chmod(proc_.c_str(), mode);
+  }
+  int chown(uid_t uid, gid_t gid) const {
+    return proc_.empty() ? ::fchown(fd_.get(), uid, gid) : ::chown(proc_.c_str(), uid, gid);
+  }
+  ssize_t list(char* names, size_t size) const {
+    return proc_.empty() ? ::flistxattr(fd_.get(), names, size) : ::listxattr(proc_.c_str(), names, size);
+  }
+  ssize_t get(const char* name, void* value, size_t size) const {
+    return proc_.empty() ? ::fgetxattr(fd_.get(), name, value, size)
+                         : ::getxattr(proc_.c_str(), name, value, size);
+  }
+  int set(const char* name, const void* value, size_t size) const {
+    return proc_.empty() ? ::fsetxattr(fd_.get(), name, value, size, 0)
+                         : ::setxattr(proc_.c_str(), name, value, size, 0);
+  }
+  int remove(const char* name) const {
+    return proc_.empty() ? ::fremovexattr(fd_.get(), name) : ::removexattr(proc_.c_str(), name);
+  }
+  // Names of all its extended attributes.
+  std::vector<std::string> names() const {
+    std::vector<std::string> out;
+    ssize_t size = list(nullptr, 0);
+    if (size <= 0) return out;
+    std::vector<char> buffer(static_cast<size_t>(size) + 256);
+    size = list(buffer.data(), buffer.size());
+    for (ssize_t i = 0; i < size;) {
+      std::string name(buffer.data() + i);
+      i += static_cast<ssize_t>(name.size()) + 1;
+      if (!name.empty()) out.push_back(name);
+    }
+    return out;
+  }
+  bool value(const std::string& name, std::string& out) const {
+    ssize_t size = get(name.c_str(), nullptr, 0);
+    if (size < 0) return false;
+    out.assign(static_cast<size_t>(size) + 256, '\0');
+    size = get(name.c_str(), out.data(), out.size());
+    if (size < 0) return false;
+    out.resize(static_cast<size_t>(size));
+    return true;
+  }
+
+ private:
+  explicit MetaFile(int borrowedFd) : fd_(borrowedFd), borrowed_(true) {}
+  Fd fd_;
+  std::string proc_;
+  bool borrowed_ = false;
+};
+
+int readKeptAttributes(const MetaFile& file) {
   unsigned char value = 0;
-  ssize_t n = ::getxattr(host.c_str(), kAttributeXattr, &value, 1);
+  ssize_t n = file.get(kAttributeXattr, &value, 1);
   return n == 1 ? (value & kKeptAttributes) : 0;
 }
 
+// The new file `to` takes the metadata of `from`, the file it replaces: owner and group where
+// allowed, the extended attributes (the access ACL among them) as from has them, then the
+// mode (all of it only when the owner was kept, as chown itself would clear set-id bits).
+void copyMetadata(const MetaFile& from, const MetaFile& to) {
+  struct stat st;
+  if (!from.valid() || !to.valid() || !from.stat(st)) return;
+  bool ownerKept = to.chown(st.st_uid, st.st_gid) == 0;
+  if (!ownerKept) to.chown(static_cast<uid_t>(-1), st.st_gid);
+  std::vector<std::string> kept = from.names();
+  for (const auto& name : to.names()) {
+    // Security labels are the system's to give.
+    if (name.compare(0, 9, "security.") == 0) continue;
+    if (std::find(kept.begin(), kept.end(), name) == kept.end()) to.remove(name.c_str());
+  }
+  for (const auto& name : kept) {
+    std::string value;
+    if (from.value(name, value)) to.set(name.c_str(), value.data(), value.size());
+  }
+  to.chmod(st.st_mode & (ownerKept ? 07777 : 0777));
+}
+
 struct Resolved {
-  int error = dosError::kOk;      // 0, 2 (only the last name is missing), 3, 15
+  int error = dosError::kOk;      // 0, 2 (only the last name is missing), 3, 5, 15, 21
   int drive = -1;
   std::vector<std::string> folders;  // stored names of the folders below the drive's folder
   std::string name;                  // last name: as stored when found, else as written
   bool found = false;                // the last name exists
   bool folderOnly = false;           // the name ends in a folder ("C:", "C:\X\", "..")
   std::string device;                // a device name
-  std::string folderHost;            // host path of the folder holding `name`
-  std::string host;                  // host path of the whole name
+  DriveFolder root;                  // the drive's folder
+  Fd folder;                         // O_PATH: the folder holding `name` (or named, folderOnly)
+  std::string folderRel;             // that folder below the drive's folder ("A/B")
+  std::string rel;                   // the whole name below the drive's folder ("A/B/NAME")
+  std::string host;                  // host path of the whole name (for a child program)
+
+  // Opens the name itself beneath the drive's folder, following links that stay inside.
+  int openName(int flags, mode_t mode = 0) const { return openBeneath(root, rel, flags, mode); }
 };
 
 struct OpenFile {
   int fd = -1;
   int access = access::kRead;
-  std::string device;       // empty for a file
-  std::string newInFolder;  // host folder whose entry for this new file is not yet on the disk
+  std::string device;    // empty for a file
+  int newInFolder = -1;  // folder whose entry for this new file is not yet on the disk
 };
 
-// Puts a folder's entries (a new or renamed name) on the disk.
-void syncFolder(const std::string& folder) {
-  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+// Puts a folder's entries (a new or renamed name) on the disk; folder is any descriptor of it.
+void syncFolder(int folder) {
+  int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   ::fsync(fd);
   ::close(fd);
+}
+
+// The stat of a name in a folder, links not followed.
+bool statName(int folder, const std::string& name, struct stat& st) {
+  return ::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 
@@ -273,30 +370,63 @@ class PosixFiles : public Files {
     if (!r.device.empty()) return openDevice(r.device, access::kReadWrite, handle);
     if (r.folderOnly) return dosError::kAccessDenied;
     if (!r.found && !validNewName(r.name)) return dosError::kPathNotFound;
-    if (r.found) {
-      struct stat st;
-      if (::stat(r.host.c_str(), &st) == 0 &&
-          (!S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0))
-        return dosError::kAccessDenied;
-    }
     int slot = freeHandle();
     if (slot < 0) return dosError::kTooManyOpen;
-    int fd = ::open(r.host.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) return dosErrorFor(errno, dosError::kPathNotFound, dosError::kWriteFault);
-    // Refuse before cutting the file: another holder may deny writing.
-    int err = takeShareLocks(fd, access::kReadWrite, sharing::kCompatibility);
-    if (err == dosError::kOk && ::ftruncate(fd, 0) != 0)
-      err = dosErrorFor(errno, dosError::kFileNotFound, dosError::kWriteFault);
-    if (err) {
-      ::close(fd);
-      return err;
+    const mode_t mode = newFileMode(attributes);
+    Fd fd;
+    int openError = 0;
+    if (!r.found) {
+      fd = Fd(::openat(r.folder.get(), r.name.c_str(),
+                       O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, mode));
+      openError = errno;
+    } else {
+      Fd probe(r.openName(O_PATH));
+      openError = errno;
+      if (probe.valid()) {
+        struct stat st;
+        if (::fstat(probe.get(), &st) != 0) return dosErrorFor(errno);
+        if (!S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0) return dosError::kAccessDenied;
+        fd = Fd(r.openName(O_RDWR | O_NOCTTY | O_NONBLOCK));
+        openError = errno;
+      } else if (openError == ENOENT) {
+        // A link to a name not there yet, inside the drive: the file is made where it leads.
+        fd = Fd(r.openName(O_RDWR | O_CREAT | O_NOCTTY | O_NONBLOCK, mode));
+        openError = errno;
+      }
     }
+    if (!fd.valid()) return refusedOr(openError, dosError::kPathNotFound, dosError::kWriteFault);
+    if (!isRegular(fd.get())) return dosError::kAccessDenied;
+    // Refuse before cutting the file: another holder may deny writing.
+    int err = takeShareLocks(fd.get(), access::kReadWrite, sharing::kCompatibility);
+    if (err == dosError::kOk && ::ftruncate(fd.get(), 0) != 0)
+      err = dosErrorFor(errno, dosError::kFileNotFound, dosError::kWriteFault);
+    if (err) return err;
     // An old file takes the new attributes too, as a newly made one.
     if (r.found || (attributes & (fileAttr::kReadOnly | kKeptAttributes)))
-      applyAttributes(r.host, attributes);
-    open_[slot] = OpenFile{fd, access::kReadWrite, "", r.found ? "" : r.folderHost};
-    handle = slot;
-    return dosError::kOk;
+      applyAttributes(MetaFile::borrowing(fd.get()), attributes);
+    return keepOpen(slot, std::move(fd), r, !r.found, handle);
+  }
+
+  int createNew(const std::string& name, int attributes, int& handle) override {
+    Resolved r = resolve(name);
+    if (r.error == dosError::kFileNotFound) r.error = dosError::kOk;
+    if (r.error) return r.error;
+    if (!r.device.empty()) return openDevice(r.device, access::kReadWrite, handle);
+    if (r.folderOnly) return dosError::kAccessDenied;
+    if (r.found) return dosError::kFileExists;
+    if (!validNewName(r.name)) return dosError::kPathNotFound;
+    int slot = freeHandle();
+    if (slot < 0) return dosError::kTooManyOpen;
+    // Exclusive and without following: a name that appeared meanwhile is refused (80), never
+    // opened.
+    Fd fd(::openat(r.folder.get(), r.name.c_str(),
+                   O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, newFileMode(attributes)));
+    if (!fd.valid()) return dosErrorFor(errno, dosError::kPathNotFound, dosError::kWriteFault);
+    int err = takeShareLocks(fd.get(), access::kReadWrite, sharing::kCompatibility);
+    if (err) return err;
+    if (attributes & (fileAttr::kReadOnly | kKeptAttributes))
+      applyAttributes(MetaFile::borrowing(fd.get()), attributes);
+    return keepOpen(slot, std::move(fd), r, true, handle);
   }
 
   void close(int handle) override {
@@ -416,9 +546,10 @@ class PosixFiles : public Files {
     if (!f) return dosError::kInvalidHandle;
     if (::fsync(f->fd) != 0 && errno != EINVAL && errno != EROFS)
       return dosErrorFor(errno, dosError::kWriteFault, dosError::kWriteFault);
-    if (!f->newInFolder.empty()) {
-      syncFolder(f->newInFolder);
-      f->newInFolder.clear();
+    if (f->newInFolder >= 0) {
+      ::fsync(f->newInFolder);
+      ::close(f->newInFolder);
+      f->newInFolder = -1;
     }
     return dosError::kOk;
   }
@@ -464,10 +595,21 @@ class PosixFiles : public Files {
     if (!r.device.empty() || r.folderOnly) return dosError::kAccessDenied;
     if (!r.found) return dosError::kFileNotFound;
     struct stat st;
-    if (::stat(r.host.c_str(), &st) != 0) return dosErrorFor(errno);
-    if (S_ISDIR(st.st_mode) || (st.st_mode & 0222) == 0) return dosError::kAccessDenied;
-    if (heldByOthers(r.host)) return dosError::kSharingViolation;
-    if (::unlink(r.host.c_str()) != 0) return dosErrorFor(errno, dosError::kFileNotFound, dosError::kWriteFault);
+    if (!statName(r.folder.get(), r.name, st)) return dosErrorFor(errno);
+    if (S_ISLNK(st.st_mode)) {
+      // The link goes, never what it leads to; a link to a folder or a read-only file inside
+      // the drive counts as what it names.
+      struct stat target;
+      Fd probe(r.openName(O_PATH));
+      if (probe.valid() && ::fstat(probe.get(), &target) == 0 &&
+          (S_ISDIR(target.st_mode) || (target.st_mode & 0222) == 0))
+        return dosError::kAccessDenied;
+    } else {
+      if (S_ISDIR(st.st_mode) || (st.st_mode & 0222) == 0) return dosError::kAccessDenied;
+      if (heldByOthers(r.folder.get(), r.name)) return dosError::kSharingViolation;
+    }
+    if (::unlinkat(r.folder.get(), r.name.c_str(), 0) != 0)
+      return dosErrorFor(errno, dosError::kFileNotFound, dosError::kWriteFault);
     return dosError::kOk;
   }
 
@@ -481,27 +623,37 @@ class PosixFiles : public Files {
     if (!from.device.empty() || !to.device.empty() || from.folderOnly || to.folderOnly)
       return dosError::kAccessDenied;
     if (!from.found) return dosError::kFileNotFound;
-    std::string target = to.host;
+    struct stat a, b;
+    if (!statName(from.folder.get(), from.name, a)) return dosErrorFor(errno);
+    std::string target = to.name;
+    bool replacing = false;
     if (to.found) {
-      struct stat a, b;
-      bool same = ::stat(from.host.c_str(), &a) == 0 && ::stat(to.host.c_str(), &b) == 0 &&
-                  a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-      if (same) {
+      if (!statName(to.folder.get(), to.name, b)) return dosErrorFor(errno);
+      if (a.st_dev == b.st_dev && a.st_ino == b.st_ino) {
         // The same file under another spelling: take the new spelling.
-        target = joinHost(to.folderHost, lastWritten(newName));
-        if (!validNewName(lastWritten(newName))) return dosError::kPathNotFound;
-      } else {
-        if (S_ISDIR(b.st_mode) || (b.st_mode & 0222) == 0) return dosError::kAccessDenied;
-        if (heldByOthers(to.host)) return dosError::kSharingViolation;
+        target = lastWritten(newName);
+        if (!validNewName(target)) return dosError::kPathNotFound;
+      } else if (S_ISREG(b.st_mode)) {
+        if ((b.st_mode & 0222) == 0) return dosError::kAccessDenied;
+        if (heldByOthers(to.folder.get(), to.name)) return dosError::kSharingViolation;
+        replacing = true;
+      } else if (!S_ISLNK(b.st_mode)) {
+        return dosError::kAccessDenied;  // a folder, or what no DOS name stands for
       }
     } else if (!validNewName(to.name)) {
       return dosError::kPathNotFound;
     }
-    if (heldByOthers(from.host)) return dosError::kSharingViolation;
-    if (::rename(from.host.c_str(), target.c_str()) != 0)
+    if (S_ISREG(a.st_mode) && heldByOthers(from.folder.get(), from.name)) return dosError::kSharingViolation;
+    if (replacing && S_ISREG(a.st_mode)) {
+      auto in = [](const Resolved& r) {
+        return [&r](int flags) { return ::openat(r.folder.get(), r.name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC); };
+      };
+      copyMetadata(MetaFile(in(to)), MetaFile(in(from)));
+    }
+    if (::renameat(from.folder.get(), from.name.c_str(), to.folder.get(), target.c_str()) != 0)
       return dosErrorFor(errno, dosError::kFileNotFound, dosError::kWriteFault);
-    syncFolder(to.folderHost);
-    if (from.folderHost != to.folderHost) syncFolder(from.folderHost);
+    syncFolder(to.folder.get());
+    if (from.folderRel != to.folderRel) syncFolder(from.folder.get());
     return dosError::kOk;
   }
 
@@ -513,25 +665,26 @@ class PosixFiles : public Files {
     if (r.error && r.error != dosError::kFileNotFound) return r.error;
     if (r.folderOnly || r.name.empty()) return dosError::kNoMoreFiles;
     std::string form = searchForm(r.name);
-    DIR* dir = ::opendir(r.folderHost.c_str());
-    if (!dir) return dosErrorFor(errno, dosError::kPathNotFound);
-    while (struct dirent* e = ::readdir(dir)) {
-      std::string entry = e->d_name;
+    std::vector<std::string> entries;
+    if (!listFolder(r.folder.get(), entries)) return dosErrorFor(errno, dosError::kPathNotFound);
+    for (const auto& entry : entries) {
       if (!isShortName(entry) || !wildcardMatch(form, entry)) continue;
-      std::string host = joinHost(r.folderHost, entry);
+      const std::string rel = joinRel(r.folderRel, entry);
+      auto opener = [&](int flags) { return openBeneath(r.root, rel, flags); };
+      // Links are seen as what they name, and only while that is inside the drive.
+      Fd probe(opener(O_PATH));
       struct stat st;
-      if (::stat(host.c_str(), &st) != 0) continue;
+      if (!probe.valid() || ::fstat(probe.get(), &st) != 0) continue;
       if (S_ISDIR(st.st_mode)) {
         if (!(attributes & fileAttr::kFolder)) continue;
       } else if (!S_ISREG(st.st_mode)) {
         continue;
       }
-      int kept = readKeptAttributes(host);
+      int kept = readKeptAttributes(MetaFile(opener));
       if ((kept & fileAttr::kHidden) && !(attributes & fileAttr::kHidden)) continue;
       if ((kept & fileAttr::kSystem) && !(attributes & fileAttr::kSystem)) continue;
       matches_.push_back(entry);
     }
-    ::closedir(dir);
     std::sort(matches_.begin(), matches_.end());
     return findNext();
   }
@@ -557,7 +710,8 @@ class PosixFiles : public Files {
     if (!r.device.empty()) return dosError::kPathNotFound;
     std::vector<std::string> folders = r.folders;
     if (!r.folderOnly) {
-      if (!isFolder(r.host)) return dosError::kPathNotFound;
+      Fd folder(r.openName(O_PATH | O_DIRECTORY));
+      if (!folder.valid()) return refusedOr(errno, dosError::kPathNotFound);
       folders.push_back(r.name);
     }
     folders_[static_cast<size_t>(r.drive)] = folders;
@@ -586,7 +740,12 @@ class PosixFiles : public Files {
   void setAttributes(const std::string& name, int attributes) override {
     Resolved r = resolve(name);
     if (r.error || !r.device.empty() || (!r.found && !r.folderOnly)) return;
-    applyAttributes(r.host, attributes);
+    // Only files and folders (a link that leads out opens as neither).
+    Fd probe(r.openName(O_PATH));
+    struct stat st;
+    if (!probe.valid() || ::fstat(probe.get(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)))
+      return;
+    applyAttributes(MetaFile([&r](int flags) { return r.openName(flags); }), attributes);
   }
 
   std::string currentFolder() override {
@@ -656,115 +815,96 @@ class PosixFiles : public Files {
   }
 
   static std::string lastWritten(const std::string& name) {
-    std::string text = name.substr(0, std::min(name.size(), kMaxNameLength));
+    std::string text = name.substr(0, std::min(name.size(), kMaxDosNameLength));
     size_t cut = text.find_last_of("\\/");
     if (cut != std::string::npos) text = text.substr(cut + 1);
     else if (text.size() >= 2 && text[1] == ':') text = text.substr(2);
     return withoutTrailingDots(text);
   }
 
-  std::string hostOf(int drive, const std::vector<std::string>& folders) const {
-    std::string host = drives_.roots[static_cast<size_t>(drive)];
-    for (const auto& f : folders) host = joinHost(host, f);
-    return host;
-  }
-
-  // The stored name in folder matching `name`: the exact name when it exists, else the first
-  // (in byte order) that matches without regard to case; empty when none.
-  static std::string lookUp(const std::string& folder, const std::string& name) {
-    if (pathExists(joinHost(folder, name))) return name;
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir) return "";
-    std::string best;
+  // The names in a folder (any descriptor of it), "." and ".." left out.
+  static bool listFolder(int folder, std::vector<std::string>& entries) {
+    int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+      ::close(fd);
+      return false;
+    }
     while (struct dirent* e = ::readdir(dir)) {
       std::string entry = e->d_name;
-      if (entry == "." || entry == "..") continue;
-      if (sameIgnoringCase(entry, name) && (best.empty() || entry < best)) best = entry;
+      if (entry != "." && entry != "..") entries.push_back(entry);
     }
     ::closedir(dir);
-    return best;
+    return true;
   }
 
+  // The stored name in folder matching `name` (see matchStoredName); empty when none.
+  static std::string lookUp(int folder, const std::string& name) {
+    struct stat st;
+    if (statName(folder, name, st)) return name;
+    std::vector<std::string> entries;
+    if (!listFolder(folder, entries)) return "";
+    return matchStoredName(entries, name);
+  }
+
+  // Works out the name (dos_names) and finds it folder by folder beneath the drive's folder:
+  // each folder is opened beneath it, so a folder that is a link leading out is refused (5).
   Resolved resolve(const std::string& nameIn) const {
     Resolved r;
-    std::string name = nameIn.substr(0, std::min(nameIn.size(), kMaxNameLength));
-    name = name.substr(0, name.find('\0'));
-    if (name.empty()) {
-      r.error = dosError::kPathNotFound;
-      return r;
-    }
-    size_t at = 0;
-    r.drive = currentDrive_;
-    if (name.size() >= 2 && name[1] == ':') {
-      r.drive = driveIndex(name[0]);
-      at = 2;
-      if (r.drive < 0) {
-        r.error = dosError::kInvalidDrive;
-        return r;
-      }
-    }
-    if (drives_.roots[static_cast<size_t>(r.drive)].empty()) {
+    DosName n = splitDosName(nameIn, currentDrive_, folders_);
+    r.error = n.error;
+    if (r.error) return r;
+    r.drive = n.drive;
+    const std::string& rootPath = drives_.roots[static_cast<size_t>(r.drive)];
+    if (rootPath.empty()) {
       r.error = dosError::kInvalidDrive;
       return r;
     }
     // A mapped folder that is not there is a drive without its disk.
-    if (!isFolder(drives_.roots[static_cast<size_t>(r.drive)])) {
+    if (!r.root.open(rootPath)) {
       r.error = dosError::kNotReady;
       return r;
     }
-    bool absolute = at < name.size() && (name[at] == '\\' || name[at] == '/');
-    std::vector<std::string> pieces;
-    size_t i = at;
-    while (i <= name.size()) {
-      size_t j = name.find_first_of("\\/", i);
-      if (j == std::string::npos) j = name.size();
-      pieces.push_back(name.substr(i, j - i));
-      i = j + 1;
-    }
-    std::string last = pieces.back();
-    pieces.pop_back();
-    r.device = deviceNameOf(name);
-    if (!r.device.empty()) {
-      r.name = last;
+    if (!n.device.empty()) {
+      r.device = n.device;
+      r.name = n.last;
       return r;
     }
-    r.folders = absolute ? std::vector<std::string>{} : folders_[static_cast<size_t>(r.drive)];
-    auto step = [&](std::string piece) -> bool {
-      piece = withoutTrailingDots(piece);
-      if (piece.empty() || piece == ".") return true;
-      if (piece == "..") {
-        if (!r.folders.empty()) r.folders.pop_back();
-        return true;
-      }
-      std::string folder = hostOf(r.drive, r.folders);
-      std::string stored = lookUp(folder, piece);
-      if (stored.empty() || !isFolder(joinHost(folder, stored))) return false;
-      r.folders.push_back(stored);
-      return true;
-    };
-    for (const auto& piece : pieces)
-      if (!step(piece)) {
+    r.folder = Fd(::fcntl(r.root.fd.get(), F_DUPFD_CLOEXEC, 0));
+    for (const auto& piece : n.folders) {
+      std::string stored = lookUp(r.folder.get(), piece);
+      if (stored.empty()) {
         r.error = dosError::kPathNotFound;
         return r;
       }
-    r.folderHost = hostOf(r.drive, r.folders);
-    if (last.empty() || last == "." || last == "..") {
-      step(last);
-      r.folderOnly = true;
+      std::string rel = joinRel(r.folderRel, stored);
+      Fd next(openBeneath(r.root, rel, O_PATH | O_DIRECTORY));
+      if (!next.valid()) {
+        r.error = refusedOr(errno, dosError::kPathNotFound);
+        if (r.error == dosError::kFileNotFound) r.error = dosError::kPathNotFound;
+        return r;
+      }
+      r.folders.push_back(stored);
+      r.folderRel = rel;
+      r.folder = std::move(next);
+    }
+    if (!r.folder.valid()) {
+      r.error = dosError::kNotReady;
+      return r;
+    }
+    r.folderOnly = n.folderOnly;
+    if (r.folderOnly) {
       r.found = true;
-      r.folderHost = hostOf(r.drive, r.folders);
-      r.host = r.folderHost;
+      r.rel = r.folderRel;
+      r.host = r.rel.empty() ? rootPath : joinHost(rootPath, r.rel);
       return r;
     }
-    if (!isFolder(r.folderHost)) {
-      r.error = dosError::kPathNotFound;
-      return r;
-    }
-    last = withoutTrailingDots(last);
-    std::string stored = lookUp(r.folderHost, last);
+    std::string stored = lookUp(r.folder.get(), n.last);
     r.found = !stored.empty();
-    r.name = r.found ? stored : last;
-    r.host = joinHost(r.folderHost, r.name);
+    r.name = r.found ? stored : n.last;
+    r.rel = joinRel(r.folderRel, r.name);
+    r.host = joinHost(rootPath, r.rel);
     if (!r.found) r.error = dosError::kFileNotFound;
     return r;
   }
@@ -782,6 +922,8 @@ class PosixFiles : public Files {
 
   // The error word a device reports when it is closed; 0 for files.
   int closeFile(OpenFile& f, bool stopNow = false) {
+    if (f.newInFolder >= 0) ::close(f.newInFolder);
+    f.newInFolder = -1;
     if (f.fd < 0) return dosError::kOk;
     int err = dosError::kOk;
     bool device = !f.device.empty() && f.device != "NUL";
@@ -808,7 +950,7 @@ class PosixFiles : public Files {
       if (err) return err;
       if (fd < 0) return dosError::kNotReady;
     }
-    open_[slot] = OpenFile{fd, accessMode, device, ""};
+    open_[slot] = OpenFile{fd, accessMode, device, -1};
     handle = slot;
     return dosError::kOk;
   }
@@ -818,7 +960,10 @@ class PosixFiles : public Files {
     if (r.folderOnly) return dosError::kAccessDenied;
     if (!r.found) return dosError::kFileNotFound;
     struct stat st;
-    if (::stat(r.host.c_str(), &st) != 0) return dosErrorFor(errno);
+    {
+      Fd probe(r.openName(O_PATH));
+      if (!probe.valid() || ::fstat(probe.get(), &st) != 0) return refusedOr(errno);
+    }
     if (!S_ISREG(st.st_mode)) return dosError::kAccessDenied;  // folders, pipes, host devices
     // Read-only is the absence of write permission, for every user (root too).
     if (accessMode != access::kRead && (st.st_mode & 0222) == 0) return dosError::kAccessDenied;
@@ -827,16 +972,36 @@ class PosixFiles : public Files {
     // Write-only handles are opened for reading too where allowed, so that they can hold the
     // sharing locks; the handle itself still refuses reads.
     int flags = accessMode == access::kRead ? O_RDONLY : O_RDWR;
-    int fd = ::open(r.host.c_str(), flags | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0 && accessMode == access::kWrite && errno == EACCES)
-      fd = ::open(r.host.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return dosErrorFor(errno);
-    int err = takeShareLocks(fd, accessMode, sharingMode);
-    if (err) {
-      ::close(fd);
-      return err;
-    }
-    open_[slot] = OpenFile{fd, accessMode, "", ""};
+    Fd fd(r.openName(flags | O_NOCTTY | O_NONBLOCK));
+    if (!fd.valid() && accessMode == access::kWrite && errno == EACCES)
+      fd = Fd(r.openName(O_WRONLY | O_NOCTTY | O_NONBLOCK));
+    if (!fd.valid()) return refusedOr(errno);
+    if (!isRegular(fd.get())) return dosError::kAccessDenied;
+    int err = takeShareLocks(fd.get(), accessMode, sharingMode);
+    if (err) return err;
+    return keepOpen(slot, std::move(fd), r, false, handle, accessMode);
+  }
+
+  // A regular file, now in blocking mode (it was opened without blocking, so that a pipe or
+  // device put in its place could not hold the open).
+  static bool isRegular(int fd) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0 && (flags & O_NONBLOCK)) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return true;
+  }
+
+  // Mode of a new file before the umask.
+  static mode_t newFileMode(int attributes) {
+    return (attributes & fileAttr::kNoAccessForOthers) ? 0660 : 0666;
+  }
+
+  // Gives the open file its handle; a new file's folder is kept until the entry is flushed.
+  int keepOpen(int slot, Fd fd, const Resolved& r, bool newEntry, int& handle,
+               int accessMode = access::kReadWrite) {
+    int folder = newEntry ? ::openat(r.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+    open_[slot] = OpenFile{fd.release(), accessMode, "", folder};
     handle = slot;
     return dosError::kOk;
   }
@@ -877,9 +1042,9 @@ class PosixFiles : public Files {
     return dosError::kOk;
   }
 
-  // True when any other open (of any process) holds this file through the services.
-  static bool heldByOthers(const std::string& host) {
-    int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  // True when any other open (of any process) holds the file `name` in folder.
+  static bool heldByOthers(int folder, const std::string& name) {
+    int fd = ::openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
     if (fd < 0) return false;
     struct flock lock;
     std::memset(&lock, 0, sizeof lock);
@@ -892,19 +1057,18 @@ class PosixFiles : public Files {
     return held;
   }
 
-  static void applyAttributes(const std::string& host, int attributes) {
+  static void applyAttributes(const MetaFile& file, int attributes) {
     struct stat st;
-    if (::stat(host.c_str(), &st) != 0) return;
+    if (!file.stat(st)) return;
     mode_t mode = st.st_mode & 07777;
     if (attributes & fileAttr::kReadOnly) mode &= ~static_cast<mode_t>(0222);
     else if ((mode & 0222) == 0) mode |= S_IWUSR;
-    if (mode != (st.st_mode & 07777)) ::chmod(host.c_str(), mode);
+    if (mode != (st.st_mode & 07777)) file.chmod(mode);
     unsigned char kept = static_cast<unsigned char>(attributes & kKeptAttributes);
-    if (kept) ::setxattr(host.c_str(), kAttributeXattr, &kept, 1, 0);
-    else ::removexattr(host.c_str(), kAttributeXattr);
+    if (kept) file.set(kAttributeXattr, &kept, 1);
+    else file.remove(kAttributeXattr);
   }
 };
-
 }  // namespace
 
 DriveMap DriveMap::fromEnvironment() {

@@ -2,8 +2,10 @@
 //
 // Names resolve folder by folder inside the drive's folder, without regard to case (an exact
 // match wins); new files and folders take the name as written. ".." stops at the drive's
-// folder, so a name can never climb out of it; symbolic links inside a drive folder are
-// followed (they are part of the host's own layout, which no DOS name can change).
+// folder, so a name can never climb out of it. Every file and folder is opened beneath the
+// drive's folder (beneath.h): a symbolic link is followed only while it stays inside, and a
+// name that would lead out is refused (5, access denied). Removing or renaming a link acts
+// on the link itself. See docs/file-safety.md.
 //
 // Sharing modes hold between processes and between handles of one process: each handle takes
 // open-file-description locks on reserved bytes far beyond any file data.

@@ -264,7 +264,8 @@ bool saveDirectory(Run& run, NotesSession& session) {
     }
     closeNotesFile(run, session);
     int handle = -1;
-    if (files.create(session.notesFileName, fileAttr::kNormal, handle) != dosError::kOk) {
+    if (files.create(session.notesFileName, fileAttr::kNormal | fileAttr::kNoAccessForOthers, handle) !=
+        dosError::kOk) {
       answer = showFileError(run, {"Could not create new file: " + session.notesFileName});
       continue;
     }

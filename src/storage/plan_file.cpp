@@ -36,7 +36,10 @@ SaveAttempt trySave(Run& run, const EditBuffer& buffer, const std::string& name)
                 {"Cannot write " + name, "Check disk/drive and press Enter to try again"});
 
   int handle = 0;
-  if (files.create(kPlanTempFile, fileAttr::kNormal, handle) != dosError::kOk)
+  // Whatever stands at the temporary file's name (a file left by a save cut short, or a link
+  // put there) goes as a name; the temporary file is then made new, never opened through it.
+  files.remove(kPlanTempFile);
+  if (files.createNew(kPlanTempFile, fileAttr::kNormal, handle) != dosError::kOk)
     return fail(SaveStep::FailedWhileWriting, {"Cannot create temporary file " + kPlanTempFile});
   files.close(handle);
   if (files.open(kPlanTempFile, access::kWrite, s.shareMode, handle) != dosError::kOk)

@@ -2,6 +2,8 @@
 // begin a document from the pick list, type, move, mark and delete a block, save, quit, and
 // find the file on the disk and in the list.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <ctime>
@@ -127,6 +129,36 @@ TEST_F(PlansE2E, KeysArrivingTogetherAreAllTyped) {
   t.sendBytes("Typed in one burst\rand a second line");
   EXPECT_TRUE(t.waitForText("and a second line")) << t.lastCapture;
   EXPECT_NE(t.lastCapture.find("Typed in one burst"), std::string::npos) << t.lastCapture;
+}
+
+// The temporary name planted as a link to a file outside the drive before the editor starts:
+// Alt-S saves the document as a file of its own and leaves the outside file as it was.
+TEST_F(PlansE2E, AltSNeverWritesThroughAPlantedTemporaryLink) {
+  if (!tmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  TempDir outside;
+  const std::string secret = outside.path() + "/secret.txt";
+  writeFileBytes(secret, "outside");
+  ASSERT_EQ(symlink(secret.c_str(), (dir.path() + "/^LESSON^.$$$").c_str()), 0);
+  const std::string before = folderSnapshot(outside.path());
+  const std::string document = dir.path() + "/EDITNOTE.001";
+  TmuxSession t(command());
+  ASSERT_TRUE(t.waitForText("NU-PLAN!.001")) << t.lastCapture;
+  press(t, "Enter");
+  ASSERT_TRUE(t.waitForText("001 is next available")) << t.lastCapture;
+  t.sendBytes("001\r");
+  ASSERT_TRUE(t.waitForText("Enter a document description")) << t.lastCapture;
+  t.sendBytes("Private\r");
+  ASSERT_TRUE(t.waitForText("Text Editor: EDITNOTE.001")) << t.lastCapture;
+  type(t, "Secret marks");
+  struct stat st {};
+  t.sendKeys("M-s");
+  ASSERT_TRUE(t.waitFor([&](const std::string&) { return lstat(document.c_str(), &st) == 0; }))
+      << t.lastCapture;
+  EXPECT_TRUE(S_ISREG(st.st_mode)) << "the document is a file, not a link";
+  EXPECT_NE(readFileBytes(document).find("Secret marks\r\n"), std::string::npos);
+  EXPECT_EQ(folderSnapshot(outside.path()), before);
+  EXPECT_NE(lstat((dir.path() + "/^LESSON^.$$$").c_str(), &st), 0);
+  EXPECT_EQ(t.lastCapture.find("Cannot"), std::string::npos) << t.lastCapture;
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include "support/faulty_files.h"
 #include "support/processes.h"
 
+#include <unistd.h>
+
 namespace orvex {
 namespace {
 
@@ -204,6 +206,26 @@ TEST(Printing, CannotPrintToShowsTheReadyBoxAgain) {
   EXPECT_NE(r.waitScreens[1].find("CANNOT PRINT TO: NOFOLDER\\X.RPT"), std::string::npos);
   EXPECT_NE(r.waitScreens[2].find("This report will print to NOFOLDER\\X.RPT"), std::string::npos);
   EXPECT_EQ(screenText(r.fp.screen), before);
+}
+
+// A print file named through a folder link or a file link that leads out of the drive is
+// refused; nothing outside is created or appended to.
+TEST(Printing, APrintFileNeverGoesOutOfTheDrive) {
+  for (const std::string name : {"C:\\LINK\\OUT.PRN", "C:\\SLF.TXT"}) {
+    PrintRun r;
+    r.document(1);
+    test::TempDir outside;
+    const std::string secret = outside.path() + "/secret.txt";
+    test::writeFileBytes(secret, "outside");
+    ASSERT_EQ(symlink(outside.path().c_str(), r.fp.path("LINK").c_str()), 0);
+    ASSERT_EQ(symlink(secret.c_str(), r.fp.path("SLF.TXT").c_str()), 0);
+    const std::string before = test::folderSnapshot(outside.path());
+    r.run.printerName = name;
+    r.fp.keyboard.type("<Enter><Enter><Esc>");
+    EXPECT_EQ(r.print(), 27);
+    EXPECT_TRUE(r.shown("CANNOT PRINT TO: " + name)) << name;
+    EXPECT_EQ(test::folderSnapshot(outside.path()), before) << name;
+  }
 }
 
 TEST(Printing, WriteErrors) {

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "platform/beneath.h"
 #include "support/tempdir.h"
 
 namespace orvex {
@@ -643,6 +644,171 @@ TEST(PosixFiles, AReadOnlyFileSystemIsWriteProtected) {
   });
   if (result == 100) GTEST_SKIP() << "cannot mount here";
   EXPECT_EQ(result, 0);
+}
+
+TEST(PosixFiles, CreateNewNeverGoesThroughAnExistingName) {
+  Drive d;
+  d.folder("SUB");
+  Files& f = *d.files;
+  int h = 0;
+  ASSERT_EQ(f.createNew("NEW.TXT", 0, h), 0);
+  int actual = 0;
+  f.writeText(h, "first", actual);
+  f.close(h);
+  EXPECT_EQ(f.createNew("new.txt", 0, h), dosError::kFileExists);
+  EXPECT_EQ(f.createNew("SUB", 0, h), dosError::kFileExists);
+  EXPECT_EQ(readFileBytes(d.path("NEW.TXT")), "first");
+}
+
+// A new file gets what the umask leaves of 0666; one made for notes gets nothing for others.
+TEST(PosixFiles, NewFilesTakeTheUmaskAndNotesFilesGiveOthersNothing) {
+  Drive d;
+  const mode_t old = umask(022);
+  Files& f = *d.files;
+  int h = 0;
+  ASSERT_EQ(f.create("PLAIN.TXT", fileAttr::kNormal, h), 0);
+  f.close(h);
+  ASSERT_EQ(f.create("CLASS.STU", fileAttr::kNoAccessForOthers, h), 0);
+  f.close(h);
+  ASSERT_EQ(f.createNew("CLASS.TST", fileAttr::kNoAccessForOthers, h), 0);
+  f.close(h);
+  umask(old);
+  auto modeOf = [&](const char* name) {
+    struct stat st {};
+    stat(d.path(name).c_str(), &st);
+    return st.st_mode & 07777;
+  };
+  EXPECT_EQ(modeOf("PLAIN.TXT"), 0644u);
+  EXPECT_EQ(modeOf("CLASS.STU"), 0640u);
+  EXPECT_EQ(modeOf("CLASS.TST"), 0640u);
+}
+
+// Symbolic links in a drive, resolved by the kernel and by the walk alike.
+class PosixFilesLinks : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override { setBeneathByWalkOnly(GetParam()); }
+  void TearDown() override { setBeneathByWalkOnly(false); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Resolution, PosixFilesLinks, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "Walk" : "Kernel");
+                         });
+
+TEST_P(PosixFilesLinks, NoServiceFollowsALinkOutOfTheDrive) {
+  Drive d;
+  d.file("TOP.TXT", "top");
+  test::TempDir outside;
+  const std::string secret = outside.path() + "/secret.txt";
+  writeFileBytes(secret, "outside");
+  ASSERT_EQ(chmod(secret.c_str(), 0444), 0);
+  ASSERT_EQ(symlink(secret.c_str(), d.path("SLF.TXT").c_str()), 0);
+  const std::string climbing = fs::relative(secret, d.dir.path()).string();  // "../orvex-.../secret.txt"
+  ASSERT_EQ(symlink(climbing.c_str(), d.path("REL.TXT").c_str()), 0);
+  ASSERT_EQ(symlink(outside.path().c_str(), d.path("LINK").c_str()), 0);
+  ASSERT_EQ(symlink(secret.c_str(), d.path("^LESSON^.$$$").c_str()), 0);
+  // Absolute, starting with the drive's own path, then climbing out of it.
+  const std::string dotted =
+      d.dir.path() + "/../" + fs::path(outside.path()).filename().string() + "/secret.txt";
+  ASSERT_EQ(symlink(dotted.c_str(), d.path("DOT.TXT").c_str()), 0);
+  const std::string before = test::folderSnapshot(outside.path());
+  Files& f = *d.files;
+  int h = 0;
+  struct Case {
+    const char* what;
+    std::function<int()> call;
+    int error;
+  };
+  const Case cases[] = {
+      {"open a file link for reading", [&] { return f.open("SLF.TXT", access::kRead, sharing::kDenyNone, h); }, 5},
+      {"open a climbing link for writing", [&] { return f.open("rel.txt", access::kWrite, sharing::kDenyNone, h); }, 5},
+      {"open a link climbing from the drive's path", [&] { return f.open("DOT.TXT", access::kReadWrite, sharing::kDenyNone, h); }, 5},
+      {"create over a file link", [&] { return f.create("SLF.TXT", fileAttr::kNormal, h); }, 5},
+      {"create over the temporary name", [&] { return f.create("^LESSON^.$$$", fileAttr::kNormal, h); }, 5},
+      {"create new over the temporary name", [&] { return f.createNew("^LESSON^.$$$", fileAttr::kNormal, h); }, 80},
+      {"open in a folder link", [&] { return f.open("C:\\LINK\\SECRET.TXT", access::kRead, sharing::kDenyNone, h); }, 5},
+      {"create in a folder link", [&] { return f.create("LINK\\OUT.PRN", fileAttr::kNormal, h); }, 5},
+      {"create new in a folder link", [&] { return f.createNew("LINK\\NEW.TXT", fileAttr::kNormal, h); }, 5},
+      {"remove in a folder link", [&] { return f.remove("LINK\\SECRET.TXT"); }, 5},
+      {"rename into a folder link", [&] { return f.rename("TOP.TXT", "LINK\\MOVED.TXT"); }, 5},
+      {"rename out of a folder link", [&] { return f.rename("LINK\\SECRET.TXT", "GOT.TXT"); }, 5},
+      {"change into a folder link", [&] { return f.changeFolder("LINK"); }, 5},
+  };
+  for (const auto& c : cases) {
+    h = -1;
+    EXPECT_EQ(c.call(), c.error) << c.what;
+    if (h >= 0) f.close(h);
+  }
+  EXPECT_FALSE(f.exists("SLF.TXT"));
+  f.setAttributes("SLF.TXT", fileAttr::kNormal);
+  f.setAttributes("LINK\\SECRET.TXT", fileAttr::kHidden);
+  EXPECT_EQ(test::folderSnapshot(outside.path()), before);
+  EXPECT_EQ(readFileBytes(d.path("TOP.TXT")), "top");
+
+  // A link is a name in the drive: removing it or renaming over it touches only the name.
+  EXPECT_EQ(f.remove("SLF.TXT"), 0);
+  d.file("NEW.TXT", "new");
+  EXPECT_EQ(f.rename("NEW.TXT", "REL.TXT"), 0);
+  struct stat st {};
+  ASSERT_EQ(lstat(d.path("REL.TXT").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(readFileBytes(d.path("REL.TXT")), "new");
+  EXPECT_NE(lstat(d.path("SLF.TXT").c_str(), &st), 0);
+  EXPECT_EQ(test::folderSnapshot(outside.path()), before);
+}
+
+TEST_P(PosixFilesLinks, LinksThatStayInsideTheDriveWork) {
+  // The drive's folder is itself named through a link, as a school's setup may do.
+  test::TempDir real, holder;
+  const std::string root = holder.path() + "/school";
+  ASSERT_EQ(symlink(real.path().c_str(), root.c_str()), 0);
+  auto at = [&](const std::string& rel) { return real.path() + "/" + rel; };
+  writeFileBytes(at("TOP.TXT"), "top");
+  fs::create_directories(at("SUB"));
+  writeFileBytes(at("SUB/INSIDE.TXT"), "inside");
+  ASSERT_EQ(symlink("SUB", at("IN").c_str()), 0);
+  ASSERT_EQ(symlink("SUB/INSIDE.TXT", at("INF.TXT").c_str()), 0);
+  ASSERT_EQ(symlink((root + "/SUB/INSIDE.TXT").c_str(), at("ABS.TXT").c_str()), 0);
+  ASSERT_EQ(symlink(at("SUB/INSIDE.TXT").c_str(), at("REAL.TXT").c_str()), 0);
+  ASSERT_EQ(symlink("../TOP.TXT", at("SUB/BACK.TXT").c_str()), 0);
+  ASSERT_EQ(symlink("SUB/LATER.TXT", at("LATER.TXT").c_str()), 0);
+  DriveMap map;
+  map.roots[2] = root;
+  bool ok = false;
+  auto files = makePosixFiles(map, root, ok);
+  ASSERT_TRUE(ok);
+  Files& f = *files;
+  auto contents = [&](const std::string& name) {
+    int h = 0;
+    if (f.open(name, access::kRead, sharing::kDenyNone, h) != 0) return std::string("<not opened>");
+    std::string out(static_cast<size_t>(f.fileLength(h)), '\0');
+    int actual = 0;
+    f.readBlock(h, out.data(), static_cast<int>(out.size()), actual);
+    f.close(h);
+    return out;
+  };
+  EXPECT_EQ(contents("IN\\INSIDE.TXT"), "inside");
+  EXPECT_EQ(contents("inf.txt"), "inside");
+  EXPECT_EQ(contents("ABS.TXT"), "inside") << "absolute, through the drive's own name";
+  EXPECT_EQ(contents("REAL.TXT"), "inside") << "absolute, through the real folder";
+  EXPECT_EQ(contents("SUB\\BACK.TXT"), "top");
+  EXPECT_EQ(contents("IN\\BACK.TXT"), "top");
+  int h = 0;
+  ASSERT_EQ(f.create("IN\\NEW.TXT", fileAttr::kNormal, h), 0);
+  f.close(h);
+  EXPECT_TRUE(test::fileExists(at("SUB/NEW.TXT")));
+  ASSERT_EQ(f.create("LATER.TXT", fileAttr::kNormal, h), 0) << "a link to a name not there yet";
+  int actual = 0;
+  f.writeText(h, "later", actual);
+  f.close(h);
+  EXPECT_EQ(readFileBytes(at("SUB/LATER.TXT")), "later");
+  ASSERT_EQ(f.open("INF.TXT", access::kWrite, sharing::kDenyNone, h), 0);
+  f.writeText(h, "INSIDE", actual);
+  f.close(h);
+  EXPECT_EQ(readFileBytes(at("SUB/INSIDE.TXT")), "INSIDE");
+  ASSERT_EQ(f.changeFolder("IN"), 0);
+  EXPECT_EQ(f.currentFolder(), "C:\\IN");
+  EXPECT_EQ(contents("..\\TOP.TXT"), "top") << "\"..\" goes back the way the name came";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "startup/parameter_bytes.h"
 #include "support/fakes.h"
@@ -154,6 +155,19 @@ TEST_F(StartupParameterFile, ResultWordReplacesReadOnlyFile) {
 TEST_F(StartupParameterFile, ResultWordCreatesMissingFile) {
   writeResultWord(*fp.files, 27);
   EXPECT_EQ(test::readFileBytes(datPath()), std::string("\x1b\x00", 2));
+}
+
+// ORVEX.DAT swapped for a link to a file outside the drive: neither that file's bytes nor its
+// mode change.
+TEST_F(StartupParameterFile, ResultWordNeverGoesThroughALinkOutOfTheDrive) {
+  test::TempDir outside;
+  const std::string secret = outside.path() + "/secret.txt";
+  test::writeFileBytes(secret, "outside bytes");
+  ASSERT_EQ(chmod(secret.c_str(), 0444), 0);
+  ASSERT_EQ(symlink(secret.c_str(), datPath().c_str()), 0);
+  const std::string before = test::folderSnapshot(outside.path());
+  writeResultWord(*fp.files, 27);
+  EXPECT_EQ(test::folderSnapshot(outside.path()), before);
 }
 
 TEST(StartupStandaloneSettings, CurrentFolderAsDosPath) {

@@ -2,6 +2,7 @@
 #include "storage/notes_store.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "dialogs/key_wait.h"
 #include "storage/notes_cipher.h"
@@ -38,6 +39,17 @@ TEST(NotesSave, NewStudentEntryInANewFile) {
   EXPECT_TRUE(sameBytes(file, expected, 2));
   EXPECT_EQ(file.substr(3840, 24), "2" + std::string(23, ' '));
   EXPECT_EQ(fx::storedRecord(file, 2, 1, 1).substr(kAnnHeader.size(), 3), "\xdb\xdb\xdb");
+}
+
+TEST(NotesSave, ANewNotesFileGivesOthersNoAccess) {
+  const mode_t old = umask(022);
+  NotesRig rig;
+  rig.type("<Enter>Hello<A-s><A-q>y");
+  rig.edit(1);
+  umask(old);
+  struct stat st {};
+  ASSERT_EQ(stat(rig.fp.path("MATH7.STU").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
 TEST(NotesSave, SecondEntryIsAppendedAtTheEnd) {

@@ -4,9 +4,11 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <random>
 #include <thread>
 
@@ -190,7 +192,7 @@ TEST(PlanSaving, EveryStepsFailureHasItsMessage) {
   };
   const Case cases[] = {
       {"changeFolder", 0, "Cannot write EDITNOTE.001", false},
-      {"create", 0, "Cannot create temporary file ^LESSON^.$$$", false},
+      {"createNew", 0, "Cannot create temporary file ^LESSON^.$$$", false},
       {"open", 0, "Cannot open temporary file ^LESSON^.$$$", false},
       {"rename", 0, "Cannot write EDITNOTE.001", true},
   };
@@ -266,6 +268,76 @@ TEST(PlanSaving, KilledAtAnyMomentLeavesTheOldOrTheNewFileWhole) {
     if (t.has("^LESSON^.$$$")) ++killedWhileSaving;
   }
   EXPECT_GT(killedWhileSaving, 0) << "some kills fell inside a save";
+}
+
+// A temporary name planted as a link to a file outside the drive: the save goes on without
+// writing through it, and the document does not become a link.
+TEST(PlanSaving, APlantedTemporaryLinkIsNeverFollowed) {
+  for (bool host : {false, true}) {
+    PlanRun t(host);
+    const std::string name = host ? "CLASS.001" : "EDITNOTE.001";
+    TempDir outside;
+    const std::string secret = outside.path() + "/secret.txt";
+    writeFileBytes(secret, "outside");
+    ASSERT_EQ(symlink(secret.c_str(), t.fake.path("^LESSON^.$$$").c_str()), 0);
+    const std::string before = folderSnapshot(outside.path());
+    t.write(name, kOldText);
+    PlanSession session{name, false};
+    EditBuffer buffer = bufferOf({"new text"});
+    saveTextFile(t.run, buffer, session);
+    EXPECT_EQ(folderSnapshot(outside.path()), before) << name;
+    struct stat st {};
+    ASSERT_EQ(lstat(t.fake.path(name).c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode)) << name;
+    EXPECT_EQ(t.read(name), "new text\r\n") << name;
+    EXPECT_NE(lstat(t.fake.path("^LESSON^.$$$").c_str(), &st), 0) << name;
+    EXPECT_TRUE(t.seen.empty()) << name;
+  }
+}
+
+// A private document stays private: the saved file has the original's mode, owner, ACL and
+// extended attributes, for a document and a lesson plan alike.
+TEST(PlanSaving, KeepsTheOriginalsModeOwnerAclAndExtendedAttributes) {
+  const bool haveSetfacl = std::system("command -v setfacl >/dev/null 2>&1") == 0;
+  for (bool host : {false, true}) {
+    PlanRun t(host);
+    const std::string name = host ? "CLASS.001" : "EDITNOTE.001";
+    const std::string path = t.fake.path(name);
+    t.write(name, kOldText);
+    ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+    if (setxattr(path.c_str(), "user.test", "kept", 4, 0) != 0)
+      GTEST_SKIP() << "no user extended attributes on this file system";
+    if (haveSetfacl) {
+      ASSERT_EQ(std::system(("setfacl -m u:nobody:r " + path).c_str()), 0);
+    }
+    if (geteuid() == 0) {
+      ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+    }
+    struct stat old {};
+    ASSERT_EQ(stat(path.c_str(), &old), 0);
+    auto attribute = [&](const char* which) {
+      char value[256];
+      ssize_t n = getxattr(path.c_str(), which, value, sizeof value);
+      return n < 0 ? std::string("<none>") : std::string(value, static_cast<size_t>(n));
+    };
+    const std::string acl = attribute("system.posix_acl_access");
+    if (haveSetfacl) {
+      EXPECT_NE(acl, "<none>");
+    }
+
+    PlanSession session{name, false};
+    EditBuffer buffer = bufferOf({"new text"});
+    saveTextFile(t.run, buffer, session);
+    ASSERT_EQ(t.read(name), "new text\r\n") << name;
+    struct stat now {};
+    ASSERT_EQ(stat(path.c_str(), &now), 0);
+    EXPECT_NE(now.st_ino, old.st_ino) << "replaced by the temporary file";
+    EXPECT_EQ(now.st_mode & 07777, old.st_mode & 07777) << name;
+    EXPECT_EQ(now.st_uid, old.st_uid) << name;
+    EXPECT_EQ(now.st_gid, old.st_gid) << name;
+    EXPECT_EQ(attribute("user.test"), "kept") << name;
+    EXPECT_EQ(attribute("system.posix_acl_access"), acl) << name;
+  }
 }
 
 }  // namespace

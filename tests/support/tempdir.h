@@ -21,5 +21,8 @@ class TempDir {
 std::string readFileBytes(const std::string& path);
 void writeFileBytes(const std::string& path, const std::string& bytes);
 bool fileExists(const std::string& path);
+// Everything under a folder, for comparing before and after: each entry's path, kind, mode,
+// owner, size, extended attributes and bytes (a symbolic link's target). Links not followed.
+std::string folderSnapshot(const std::string& path);
 
 }  // namespace orvex::test
