@@ -63,6 +63,11 @@ int FaultyFiles::create(const std::string& name, int attributes, int& handle) {
   return inner_.create(name, attributes, handle);
 }
 
+int FaultyFiles::createNew(const std::string& name, int attributes, int& handle) {
+  if (int e = enter("createNew", true)) return e;
+  return inner_.createNew(name, attributes, handle);
+}
+
 void FaultyFiles::close(int handle) {
   enter("close", false);
   inner_.close(handle);

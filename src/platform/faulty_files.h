@@ -41,6 +41,7 @@ class FaultyFiles : public Files {
   bool exists(const std::string& name) override;
   int open(const std::string& name, int accessMode, int sharingMode, int& handle) override;
   int create(const std::string& name, int attributes, int& handle) override;
+  int createNew(const std::string& name, int attributes, int& handle) override;
   void close(int handle) override;
   int closeReporting(int handle) override;
   int readBlock(int handle, void* data, int count, int& actual) override;

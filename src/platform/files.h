@@ -65,6 +65,10 @@ class Files {
   virtual bool exists(const std::string& name) = 0;
   virtual int open(const std::string& name, int accessMode, int sharingMode, int& handle) = 0;
   virtual int create(const std::string& name, int attributes, int& handle) = 0;
+  // Creates a file that does not exist yet, for reading and writing: 80 (file exists) when
+  // the name is taken by anything, a symbolic link included, which stays untouched. Only
+  // the owner may read the new file (it may hold deciphered notes).
+  virtual int createNew(const std::string& name, int attributes, int& handle) = 0;
   virtual void close(int handle) = 0;
   // Closes like close and reports what the device said at the end (a print command that
   // failed or exited non-zero: 29 write fault); 0 for ordinary files.
@@ -111,5 +115,8 @@ class Files {
   // the window and stays unchanged; length gets the line's length.
   int readLine(int handle, std::string& buffer, int& length);
 };
+
+// What an error word means, in a few words for a message ("access denied", "disk full").
+std::string errorWordText(int error);
 
 }  // namespace orvex

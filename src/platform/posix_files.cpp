@@ -338,6 +338,23 @@ class PosixFiles : public Files {
     return dosError::kOk;
   }
 
+  int createNew(const std::string& name, int attributes, int& handle) override {
+    Resolved r = resolve(name);
+    if (r.error == dosError::kFileNotFound) r.error = dosError::kOk;
+    if (r.error) return r.error;
+    if (!r.device.empty() || r.found) return dosError::kFileExists;
+    if (r.folderOnly) return dosError::kAccessDenied;
+    if (!validNewName(r.name)) return dosError::kPathNotFound;
+    int slot = freeHandle();
+    if (slot < 0) return dosError::kTooManyOpen;
+    int fd = ::open(r.host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return dosErrorFor(errno, dosError::kPathNotFound, dosError::kWriteFault);
+    if (attributes & (fileAttr::kReadOnly | kKeptAttributes)) applyAttributes(r.host, attributes);
+    open_[slot] = OpenFile{fd, access::kReadWrite, "", r.folderHost};
+    handle = slot;
+    return dosError::kOk;
+  }
+
   void close(int handle) override {
     auto it = open_.find(handle);
     if (it == open_.end()) return;

@@ -55,6 +55,8 @@ class TerminalKeyboard : public Keyboard {
 
  private:
   void pump();
+  // Throws SessionEnded when the terminal reports that the session has to end.
+  void endSessionIfAsked();
   PosixTty& tty_;
   TerminalScreen& display_;
   KeyDecoder decoder_;

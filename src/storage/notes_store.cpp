@@ -5,7 +5,9 @@
 #include "dialogs/windows.h"
 #include "editor/export.h"
 #include "storage/file_errors.h"
+#include "storage/lesson_plans.h"
 #include "storage/quit_dialog.h"
+#include "storage/recovery_file.h"
 
 namespace orvex {
 
@@ -16,13 +18,26 @@ namespace {
 bool ensureOpen(Run& run, NotesSession& session, const std::string& failure) {
   if (session.handle >= 0) return true;
   int handle = -1;
-  if (run.files().open(session.notesFileName, access::kReadWrite, run.settings.shareMode, handle) ==
-      dosError::kOk) {
+  const int err = run.files().open(session.notesFileName, access::kReadWrite, run.settings.shareMode, handle);
+  if (err == dosError::kOk) {
     session.handle = handle;
     return true;
   }
-  showFileError(run, {failure + session.notesFileName});
+  showFileError(run, {failure + session.notesFileName, "(" + errorWordText(err) + ")"});
   return false;
+}
+
+// The open notes file must still be there under its name in the data folder: when the folder
+// (or the file) was removed meanwhile, the handle would take a save into a file nobody can
+// find again, without a word. Empty when it is in place, else why not.
+std::string notesFileMissing(Run& run, const NotesSession& session) {
+  if (session.handle < 0) return "";
+  int err = dosError::kOk;
+  if (!enterDataFolder(run, &err)) return run.settings.dataFolder + ": " + errorWordText(err);
+  // A search, not an opening: our own handle may deny others (and so us) the file.
+  if (run.files().findFirst(session.notesFileName, fileAttr::kNormal) != dosError::kOk)
+    return session.notesFileName + " is no longer in " + run.settings.dataFolder;
+  return "";
 }
 
 // Reports a failure on the open notes file: the file is closed before the box shows.
@@ -128,6 +143,14 @@ bool saveDirectory(Run& run, NotesSession& session) {
   Files& files = run.files();
   for (;;) {
     if (run.resultState == 27) return false;
+    if (const std::string missing = notesFileMissing(run, session); !missing.empty()) {
+      const int handle = session.handle;
+      session.handle = -1;
+      showFileError(run, {"Cannot write " + session.notesFileName, missing,
+                          "Check disk/drive and press Enter to try again", "or press Esc to cancel."},
+                    handle);
+      continue;
+    }
     if (session.newNotesFile && !session.createdHere && filePresent(files, session.notesFileName) &&
         !adoptExistingFile(run, session))
       continue;
@@ -273,7 +296,19 @@ bool openNotesEntry(Editor& editor, NotesSession& session) {
     buildEntryHeader(run, session, buffer);
   }
   makeOpeningAdditions(editor);
+  announceRecoveryFiles(run, notesRecoveryBase(session), "the notes on " + trimRight(session.entryName));
   return true;
+}
+
+std::string notesRecoveryBase(const NotesSession& session) {
+  return session.notesFileName + "." + std::to_string(session.currentEntry);
+}
+
+std::string NotesStore::keepUnsavedText(const EditBuffer& buffer) {
+  const std::string header = "Unsaved notes on " + trimRight(session_.entryName) + ", entry " +
+                             std::to_string(session_.currentEntry) + " of " + session_.notesFileName +
+                             ": plain text, not enciphered.";
+  return keepInRecoveryFile(run_, notesRecoveryBase(session_), header, buffer);
 }
 
 NotesStore::~NotesStore() { closeNotesFile(run_, session_); }
