@@ -29,15 +29,19 @@ bool ensureOpen(Run& run, NotesSession& session, const std::string& failure) {
 
 // The open notes file must still be there under its name in the data folder: when the folder
 // (or the file) was removed meanwhile, the handle would take a save into a file nobody can
-// find again, without a word. Empty when it is in place, else why not.
-std::string notesFileMissing(Run& run, const NotesSession& session) {
-  if (session.handle < 0) return "";
+// find again, without a word. Empty when it is in place (or nothing says otherwise), else
+// the message lines saying why not.
+std::vector<std::string> notesFileMissing(Run& run, const NotesSession& session) {
+  if (session.handle < 0) return {};
+  const std::string& folder = run.settings.dataFolder;
   int err = dosError::kOk;
-  if (!enterDataFolder(run, &err)) return run.settings.dataFolder + ": " + errorWordText(err);
-  // A search, not an opening: our own handle may deny others (and so us) the file.
-  if (run.files().findFirst(session.notesFileName, fileAttr::kNormal) != dosError::kOk)
-    return session.notesFileName + " is no longer in " + run.settings.dataFolder;
-  return "";
+  if (!enterDataFolder(run, &err)) return {"Cannot access " + folder, "(" + errorWordText(err) + ")"};
+  // A search, not an opening: our own handle may deny others (and so us) the file. Only a
+  // search that finds nothing counts; one that fails otherwise proves nothing.
+  err = run.files().findFirst(session.notesFileName, fileAttr::kNormal);
+  if (err == dosError::kFileNotFound || err == dosError::kNoMoreFiles || err == dosError::kPathNotFound)
+    return {"Cannot write " + session.notesFileName, session.notesFileName + " is no longer in " + folder};
+  return {};
 }
 
 // Reports a failure on the open notes file: the file is closed before the box shows.
@@ -143,11 +147,11 @@ bool saveDirectory(Run& run, NotesSession& session) {
   Files& files = run.files();
   for (;;) {
     if (run.resultState == 27) return false;
-    if (const std::string missing = notesFileMissing(run, session); !missing.empty()) {
+    if (const std::vector<std::string> missing = notesFileMissing(run, session); !missing.empty()) {
       const int handle = session.handle;
       session.handle = -1;
-      showFileError(run, {"Cannot write " + session.notesFileName, missing,
-                          "Check disk/drive and press Enter to try again", "or press Esc to cancel."},
+      showFileError(run, {missing[0], missing[1], "Check disk/drive and press Enter to try again",
+                          "or press Esc to cancel."},
                     handle);
       continue;
     }

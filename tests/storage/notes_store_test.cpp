@@ -90,8 +90,8 @@ TEST(NotesSave, DataFolderRemovedWhileEditingIsReportedOnSave) {
   };
   rig.type("more");
   rig.edit(1);
-  EXPECT_TRUE(rig.saw("Cannot write MATH7.STU"));
-  EXPECT_TRUE(rig.saw("C:\\DATA: folder not found"));
+  EXPECT_TRUE(rig.saw("Cannot access C:\\DATA"));
+  EXPECT_TRUE(rig.saw("(folder not found)"));
 }
 
 // A line of all 66 columns whose last enciphered byte is 0x20 cannot be stored whole (the
