@@ -1,7 +1,8 @@
 // The terminal device. The only code of the terminal backend that makes system calls:
 // opening the terminal, raw mode, the screen modes we switch on and the restore of all of
-// them on every way out (normal exit, std::terminate, fatal and termination signals),
-// waiting for input without spinning, and the window size.
+// them on every way out (normal exit, std::terminate and fatal signals from their handlers;
+// hang-up and termination signals through the program's own end, see endSignal), waiting
+// for input without spinning, and the window size.
 //
 // There is one terminal per process: the restore runs from signal handlers and so lives in
 // process-wide state; a second PosixTty cannot be opened while one is.
