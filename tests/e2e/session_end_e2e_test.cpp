@@ -7,7 +7,7 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
+#include <functional>
 #include <thread>
 
 #include "e2e/tmux_session.h"
@@ -44,16 +44,33 @@ class SessionEndE2E : public ::testing::Test {
     writeFileBytes(path("HIST.001"), kPlan);
   }
 
-  // Opens the second item of the list (the first file) and types text into it.
+  // Sends keys and waits until the window shows their effect. A key that comes while the
+  // program is between its drawing and its wait counts as typed ahead and is dropped: then
+  // nothing changes, and the keys are sent again.
+  static bool press(TmuxSession& t, const std::function<void()>& send) {
+    const auto state = [&t] { return t.capture(true) + t.display("#{cursor_x},#{cursor_y}"); };
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      const std::string before = state();
+      send();
+      if (t.waitFor([&](const std::string&) { return state() != before; }, 5000ms)) return true;
+    }
+    return false;
+  }
+  static bool pressKey(TmuxSession& t, const std::string& key) {
+    return press(t, [&] { t.sendKeys(key); });
+  }
+
+  // Opens the second item of the list (the first file); types at the end of its last line,
+  // where the editor puts the cursor.
   static void openFirstFileAndType(TmuxSession& t, const std::string& list, const std::string& title) {
     ASSERT_TRUE(t.waitForText(list)) << t.lastCapture;
-    t.sendKeys("Down");
-    std::this_thread::sleep_for(200ms);
-    t.sendKeys("Enter");
+    ASSERT_TRUE(pressKey(t, "Down")) << t.lastCapture;
+    ASSERT_TRUE(pressKey(t, "Enter")) << t.lastCapture;
     ASSERT_TRUE(t.waitForText(title)) << t.lastCapture;
-    t.sendKeys("C-End");
-    std::this_thread::sleep_for(200ms);
-    t.sendBytes(" and bridges");
+    typeText(t);
+  }
+  static void typeText(TmuxSession& t) {
+    ASSERT_TRUE(press(t, [&] { t.sendBytes(" and bridges"); })) << t.lastCapture;
     ASSERT_TRUE(t.waitForText("roads and bridges")) << t.lastCapture;
   }
 
@@ -106,18 +123,14 @@ TEST_F(SessionEndE2E, TerminationOfADocumentNeverWritesOverAnEarlierRecoveryFile
   TmuxSession t(command(""));
   ASSERT_TRUE(t.waitForText("Pick/Begin Editor Note")) << t.lastCapture;
   // The notice of the earlier recovery file comes first; a key takes it away.
-  t.sendKeys("Down");
-  std::this_thread::sleep_for(200ms);
-  t.sendKeys("Enter");
+  ASSERT_TRUE(pressKey(t, "Down")) << t.lastCapture;
+  ASSERT_TRUE(pressKey(t, "Enter")) << t.lastCapture;
   ASSERT_TRUE(t.waitForText("EDITNOTE.001.SAV")) << t.lastCapture;
   EXPECT_NE(t.lastCapture.find("Text of EDITNOTE.001 that was never saved is in"), std::string::npos)
       << t.lastCapture;
-  t.sendKeys("Enter");
+  ASSERT_TRUE(pressKey(t, "Enter")) << t.lastCapture;
   ASSERT_TRUE(t.waitForText("Text Editor: EDITNOTE.001")) << t.lastCapture;
-  t.sendKeys("C-End");
-  std::this_thread::sleep_for(200ms);
-  t.sendBytes(" and bridges");
-  ASSERT_TRUE(t.waitForText("roads and bridges")) << t.lastCapture;
+  typeText(t);
   ASSERT_EQ(::kill(programPid(), SIGTERM), 0);
 
   ASSERT_TRUE(t.waitForText("FINISHED status=143")) << t.lastCapture;
