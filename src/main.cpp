@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/key_test_mode.h"
 #include "platform/terminal_platform.h"
@@ -28,6 +29,12 @@ std::string workingFolder() {
     std::free(here);
   }
   return folder;
+}
+
+// Once the terminal is back as it was found, so that the lines stay readable in the shell.
+void printNotices(const std::vector<std::string>& notices) {
+  for (const std::string& line : notices) std::fprintf(stderr, "%s\n", line.c_str());
+  std::fflush(stderr);
 }
 
 // NO_COLOR set to anything but an empty text asks for no colours.
@@ -56,7 +63,12 @@ int main(int argc, char** argv) {
 
   if (const char* keyTest = std::getenv("ORVEX_KEYTEST"); keyTest && *keyTest) {
     terminal.start();
-    return orvex::runKeyTestMode(terminal, std::strcmp(keyTest, "mouse") == 0);
+    try {
+      return orvex::runKeyTestMode(terminal, std::strcmp(keyTest, "mouse") == 0);
+    } catch (const orvex::SessionEnded& end) {
+      terminal.stop();
+      orvex::endProcessWithSignal(end.signal);
+    }
   }
 
   if (!terminal.openFiles()) {
@@ -78,7 +90,19 @@ int main(int argc, char** argv) {
     terminal.stop();
     std::exit(0);
   };
-  const int status = orvex::runProgram(run, commandLine, options);
+  int status = 0;
+  try {
+    status = orvex::runProgram(run, commandLine, options);
+  } catch (const orvex::SessionEnded& end) {
+    // Ended by a signal (or the terminal going): what was unsaved is kept, the host has its
+    // answer; the process now ends as that signal ends it.
+    terminal.stop();
+    printNotices(run.exitNotices);
+    orvex::endProcessWithSignal(end.signal);
+  }
   terminal.stop();
+  printNotices(run.exitNotices);
+  // A signal that came when no key was waited for any more: the run is complete.
+  if (const int sig = terminal.tty.endSignal()) orvex::endProcessWithSignal(sig);
   return status;
 }

@@ -30,6 +30,10 @@ class DocumentStore {
   virtual void exportCommand(Editor& editor) = 0;
   // After the quit dialog closed the editor: whether it is to be opened again.
   virtual bool openAgain() const { return false; }
+  // The session ends without a save (a signal, the terminal gone): keeps the buffer's text
+  // beside the document in a recovery file and returns the line for standard error saying
+  // where it went or why it could not be kept. Without a document on disk, nothing ("").
+  virtual std::string keepUnsavedText(const EditBuffer& /*buffer*/) { return ""; }
 };
 
 // Commands that live outside the editor (printing, the dialer, the manual, attendance).

@@ -31,6 +31,19 @@ bool isNativeExecutable(const std::string& path) {
   return n >= 2 && head[0] == '#' && head[1] == '!';
 }
 
+// Ends a child whose session is over: its terminal hangs up, and a child that stays after a
+// grace of about a second is killed.
+void endChild(pid_t pid, int master) {
+  close(master);
+  kill(pid, SIGHUP);
+  for (int i = 0; i < 20; ++i) {
+    if (waitpid(pid, nullptr, WNOHANG) == pid) return;
+    usleep(50 * 1000);
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+}
+
 }  // namespace
 
 std::vector<std::string> PtyMachine::commandFor(const std::string& hostPath, const std::string& arguments,
@@ -135,6 +148,15 @@ int PtyMachine::relay(const std::vector<std::string>& command, const std::string
     pollfd fds[3] = {{tty_.inputFd(), POLLIN, 0}, {master, POLLIN, 0}, {tty_.wakeFd(), POLLIN, 0}};
     int n = poll(fds, tty_.wakeFd() >= 0 ? 3 : 2, childDone ? 50 : 1000);
     if (n < 0 && errno != EINTR) break;
+    if (n > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))) tty_.reportTerminalGone();
+    if (tty_.endSignal()) {
+      // The session ends: the child goes with it (it gets the hang-up of its own terminal).
+      if (childDone) close(master);
+      else endChild(pid, master);
+      tty_.resumeScreen();
+      display_.refresh();
+      return 1;
+    }
     if (n > 0 && (fds[2].revents & POLLIN) && tty_.takeRedrawRequest()) {
       TermSize now = tty_.size();
       ws.ws_row = static_cast<unsigned short>(now.rows);

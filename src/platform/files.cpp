@@ -63,4 +63,25 @@ int Files::readLine(int handle, std::string& buffer, int& length) {
   return got < window ? dosError::kShort : dosError::kOk;
 }
 
+std::string errorWordText(int error) {
+  switch (error) {
+    case dosError::kOk: return "no error";
+    case dosError::kShort: return "the disk is full or the file ended early";
+    case dosError::kFileNotFound: return "file not found";
+    case dosError::kPathNotFound: return "folder not found";
+    case dosError::kTooManyOpen: return "too many open files";
+    case dosError::kAccessDenied: return "access denied";
+    case dosError::kInvalidHandle: return "invalid handle";
+    case dosError::kInvalidDrive: return "no such drive";
+    case dosError::kWriteProtected: return "write-protected";
+    case dosError::kNotReady: return "drive not ready";
+    case dosError::kWriteFault: return "write fault";
+    case dosError::kReadFault: return "read fault";
+    case dosError::kSharingViolation: return "in use by another program";
+    case dosError::kDiskFull: return "disk full";
+    case dosError::kFileExists: return "file exists";
+    default: return "error " + std::to_string(error);
+  }
+}
+
 }  // namespace orvex

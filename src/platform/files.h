@@ -59,6 +59,9 @@ constexpr int kArchive = 32;
 // Not a DOS attribute: a file that create or createNew makes new gets no access for other
 // users (0660 less the umask instead of 0666 less the umask). Notes files are made so.
 constexpr int kNoAccessForOthers = 0x100;
+// Not a DOS attribute: a file made new that only its owner may read or write (0600), for
+// text kept outside its enciphered home (a recovery file of notes).
+constexpr int kOwnerOnly = 0x200;
 }  // namespace fileAttr
 
 class Files {
@@ -69,8 +72,9 @@ class Files {
   virtual bool exists(const std::string& name) = 0;
   virtual int open(const std::string& name, int accessMode, int sharingMode, int& handle) = 0;
   virtual int create(const std::string& name, int attributes, int& handle) = 0;
-  // Creates a file that must not exist yet: 80 (file exists) when the name is there as
-  // anything at all; never opens or cuts what an existing name leads to.
+  // Creates a file that must not exist yet, for reading and writing: 80 (file exists) when
+  // the name is there as anything at all, a symbolic link included, which stays untouched;
+  // never opens or cuts what an existing name leads to.
   virtual int createNew(const std::string& name, int attributes, int& handle) = 0;
   virtual void close(int handle) = 0;
   // Closes like close and reports what the device said at the end (a print command that
@@ -144,5 +148,8 @@ std::string deviceNameOf(const std::string& name);
 // Port 1-9 of a printer device as deviceNameOf gives it: "LPT1".."LPT9", or "PRN" (port 1);
 // 0 for any other name.
 int printerPortOf(const std::string& deviceName);
+
+// What an error word means, in a few words for a message ("access denied", "disk full").
+std::string errorWordText(int error);
 
 }  // namespace orvex

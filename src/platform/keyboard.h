@@ -49,14 +49,24 @@ struct MouseState {
 // Mouse: the mouse moved or a button changed (only while the mouse is enabled).
 enum class Wake { Key, Resize, Timeout, Mouse };
 
+// Thrown by poll() and wait() once the session has to end: a hang-up, termination, interrupt
+// or quit signal came, or the terminal went away (reported as a hang-up, SIGHUP). Whatever
+// waited unwinds to the end of the run, which keeps the unsaved text, answers the host and
+// ends the process with that signal. No key is waited for after it.
+struct SessionEnded {
+  int signal = 0;
+};
+
 class Keyboard {
  public:
   virtual ~Keyboard() = default;
 
-  // Read key without waiting: false when no key is waiting.
+  // Read key without waiting: false when no key is waiting. Throws SessionEnded once the
+  // session has to end.
   virtual bool poll(Key& key) = 0;
   // Blocks until a key is waiting, the screen was resized, or the timeout passed (no
   // timeout: until a key or a resize). The real service shows the screen before it sleeps.
+  // Throws SessionEnded once the session has to end (it wakes for that too).
   virtual Wake wait(std::optional<std::chrono::milliseconds> timeout) = 0;
   // Discards the keys waiting (pasted keys stay).
   virtual void discard() = 0;

@@ -994,6 +994,7 @@ class PosixFiles : public Files {
 
   // Mode of a new file before the umask.
   static mode_t newFileMode(int attributes) {
+    if (attributes & fileAttr::kOwnerOnly) return 0600;
     return (attributes & fileAttr::kNoAccessForOthers) ? 0660 : 0666;
   }
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <iterator>
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -40,10 +41,13 @@ struct TerminalState {
   int wakeRead = -1;
   int wakeWrite = -1;
   volatile sig_atomic_t wakePending = 0;  // a byte went into the wake pipe
+  volatile sig_atomic_t endSignal = 0;    // the session has to end (see PosixTty::endSignal)
 };
 
 TerminalState g;
 std::atomic<bool> gInUse{false};
+constexpr int kEndSignals[] = {SIGHUP, SIGTERM, SIGINT, SIGQUIT};
+struct sigaction gPreviousEndActions[4];
 bool gHandlersInstalled = false;
 std::terminate_handler gPreviousTerminate = nullptr;
 
@@ -125,6 +129,32 @@ void onContinue(int) {
 
 void onResize(int) { wake('w'); }
 
+// Only records the request and wakes the wait: the unsaved text is kept, the host answered
+// and the terminal put back by the program itself, outside the handler.
+void onEndSignal(int sig) {
+  if (!g.endSignal) g.endSignal = sig;
+  wake('e');
+}
+
+void noteTerminalGone() {
+  if (!g.endSignal) g.endSignal = SIGHUP;
+}
+
+void installEndHandlers() {
+  struct sigaction sa {};
+  sigemptyset(&sa.sa_mask);
+  // Restarted: a file operation in progress finishes; the wait for keys is woken by the pipe.
+  sa.sa_flags = SA_RESTART;
+  sa.sa_handler = onEndSignal;
+  for (size_t i = 0; i < std::size(kEndSignals); ++i)
+    sigaction(kEndSignals[i], &sa, &gPreviousEndActions[i]);
+}
+
+void removeEndHandlers() {
+  for (size_t i = 0; i < std::size(kEndSignals); ++i)
+    sigaction(kEndSignals[i], &gPreviousEndActions[i], nullptr);
+}
+
 void restoreAtExit() { restoreTerminal(TCSADRAIN); }
 
 void restoreOnTerminate() {
@@ -149,8 +179,7 @@ void installHandlers() {
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = SA_ONSTACK;
   sa.sa_handler = onFatalSignal;
-  for (int sig : {SIGTERM, SIGINT, SIGQUIT, SIGHUP, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
-    sigaction(sig, &sa, nullptr);
+  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigaction(sig, &sa, nullptr);
   sa.sa_flags = SA_RESTART;
   sa.sa_handler = onStop;
   sigaction(SIGTSTP, &sa, nullptr);
@@ -187,9 +216,20 @@ void writeAllTo(int fd, const char* data, size_t length) {
   }
 }
 
+void endProcessWithSignal(int sig) {
+  signal(sig, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(sig);
+  _exit(128 + sig);  // a signal whose default is to be ignored
+}
+
 PosixTty::~PosixTty() {
   if (!isOpen()) return;
   leave();
+  removeEndHandlers();
   if (ownFd_) ::close(inFd_);
   if (g.wakeRead >= 0) {
     ::close(g.wakeRead);
@@ -231,6 +271,8 @@ bool PosixTty::open(std::string& error) {
     g.wakeRead = pipeFds[0];
     g.wakeWrite = pipeFds[1];
   }
+  g.endSignal = 0;
+  installEndHandlers();
   g.inFd = inFd_;
   g.outFd = outFd_;
   const char* term = std::getenv("TERM");
@@ -297,13 +339,19 @@ std::string PosixTty::readAvailable() {
     ssize_t n = ::read(inFd_, buf, sizeof buf);
     if (n > 0) {
       out.append(buf, static_cast<size_t>(n));
+      emptyReadsAfterInput_ = 0;
       // A short read took all there was: asking again would only find nothing.
       if (static_cast<size_t>(n) < sizeof buf) break;
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EIO) noteTerminalGone();
+    // Reads return at once when nothing is there, so an empty read means something only
+    // when poll() has just reported input, and only when it keeps happening.
+    if (n == 0 && out.empty() && inputReported_ && ++emptyReadsAfterInput_ >= 3) noteTerminalGone();
     break;
   }
+  inputReported_ = false;
   return out;
 }
 
@@ -317,16 +365,18 @@ PosixTty::Ready PosixTty::waitFor(std::optional<std::chrono::milliseconds> timeo
   pollfd fds[3] = {{inFd_, POLLIN, 0}, {g.wakeRead, POLLIN, 0}, {otherFd, otherEvents, 0}};
   int ms = -1;
   if (timeout) ms = static_cast<int>(std::max<long long>(0, std::min<long long>(timeout->count(), 24LL * 3600 * 1000)));
+  if (g.endSignal) return Ready::Signal;
   int n = ::poll(fds, 3, ms);  // a negative descriptor is left out by poll
   if (n < 0) return errno == EINTR ? Ready::Signal : Ready::Timeout;
   if (n == 0) return Ready::Timeout;
   if (fds[1].revents & POLLIN) return Ready::Signal;
   if (fds[2].revents != 0) return Ready::Other;
   if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
-    // The terminal is gone (its window was closed): end as a hang-up does.
-    raise(SIGHUP);
-    return Ready::Timeout;
+    // The terminal is gone (its window was closed): the session ends as on a hang-up.
+    noteTerminalGone();
+    return Ready::Signal;
   }
+  inputReported_ = true;
   return Ready::Input;
 }
 
@@ -381,6 +431,10 @@ void PosixTty::setMouse(bool on) {
 }
 
 int PosixTty::wakeFd() const { return g.wakeRead; }
+
+int PosixTty::endSignal() const { return g.endSignal; }
+
+void PosixTty::reportTerminalGone() { noteTerminalGone(); }
 
 const termios& PosixTty::originalSettings() const { return g.original; }
 

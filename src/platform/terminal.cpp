@@ -36,7 +36,12 @@ void TerminalKeyboard::pump() {
   decoder_.expire(now);
 }
 
+void TerminalKeyboard::endSessionIfAsked() {
+  if (int sig = tty_.endSignal()) throw SessionEnded{sig};
+}
+
 bool TerminalKeyboard::poll(Key& key) {
+  endSessionIfAsked();
   // Whoever looks at the keyboard is between steps of its work: the screen shows where it
   // stands (a printout's progress box, say). Only changed cells are sent.
   display_.present();
@@ -65,6 +70,7 @@ Wake TerminalKeyboard::wait(std::optional<std::chrono::milliseconds> timeout) {
   // an idle wait costs no read of an empty terminal.
   bool polled = false;
   for (;;) {
+    endSessionIfAsked();
     if (tty_.takeRedrawRequest()) {
       display_.refresh();
       return Wake::Resize;

@@ -58,6 +58,8 @@ class TerminalKeyboard : public Keyboard, public KeyWatch {
 
  private:
   void pump();
+  // Throws SessionEnded when the terminal reports that the session has to end.
+  void endSessionIfAsked();
   PosixTty& tty_;
   TerminalScreen& display_;
   KeyDecoder decoder_;

@@ -50,15 +50,17 @@ bool loadParameterFile(Files& files, SettingsRecord& settings) {
   return complete;
 }
 
-void writeResultWord(Files& files, int16_t result) {
+int writeResultWord(Files& files, int16_t result) {
   if (files.exists(kParameterFileName)) files.setAttributes(kParameterFileName, fileAttr::kNormal);
   int handle = 0;
-  if (files.create(kParameterFileName, fileAttr::kNormal, handle) != dosError::kOk) return;
+  if (int err = files.create(kParameterFileName, fileAttr::kNormal, handle); err != dosError::kOk) return err;
   const auto word = static_cast<uint16_t>(result);
   const std::array<uint8_t, 2> bytes{static_cast<uint8_t>(word & 0xFF), static_cast<uint8_t>(word >> 8)};
   int actual = 0;
-  files.writeBlock(handle, bytes.data(), 2, actual);
+  int err = files.writeBlock(handle, bytes.data(), 2, actual);
   files.close(handle);
+  if (err == dosError::kOk && actual != 2) err = dosError::kShort;
+  return err;
 }
 
 void fillStandaloneSettings(SettingsRecord& settings, Files& files, Clock& clock, int screenRows,

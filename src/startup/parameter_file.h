@@ -21,8 +21,9 @@ constexpr int kParameterLineWindow = 80;
 bool loadParameterFile(Files& files, SettingsRecord& settings);
 
 // Replaces the parameter file by the two bytes of result (also over a read-only file).
-// Errors are ignored: the host then finds whatever the file system left.
-void writeResultWord(Files& files, int16_t result);
+// Returns 0, or the error word of the step that failed: the host then finds whatever the
+// file system left, and the caller tells the user.
+int writeResultWord(Files& files, int16_t result);
 
 // The settings of a run on its own: screenRows and monochrome as the display shows them,
 // the current folder of the file services, today's date, the class "EDITNOTE".

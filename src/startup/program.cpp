@@ -25,6 +25,19 @@ void writeConsole(Run& run, const RunOptions& options, const std::string& line) 
 
 bool repeatRateSettable(Run& run) { return run.keyboard().repeatRateSettable() > 1; }
 
+// Hands the host its result word. A word that cannot be written is told on standard error
+// (once the terminal is given back): the host would otherwise read its own parameters as
+// the answer.
+bool answerHost(Run& run, int16_t result) {
+  const int err = writeResultWord(run.files(), result);
+  if (err == dosError::kOk) return true;
+  std::string where = run.files().hostPath(kParameterFileName);
+  if (where.empty()) where = kParameterFileName;
+  run.exitNotices.push_back("orvex: the result " + std::to_string(result) + " could not be written to " +
+                            where + ": " + errorWordText(err));
+  return false;
+}
+
 void applyStandaloneOptions(Run& run, const std::string& commandLine) {
   SettingsRecord& s = run.settings;
   for (char digit : {'1', '2', '3', '4'})
@@ -32,6 +45,9 @@ void applyStandaloneOptions(Run& run, const std::string& commandLine) {
   if (hasOption(commandLine, 'P')) s.dialMethod = "P";
   if (hasOption(commandLine, 'S')) run.skipFirstLine = true;
 }
+
+// From the display taken over to the last editor closed.
+void runOnScreen(Run& run, const std::string& commandLine, const RunOptions& options);
 
 void runEditorLoop(Run& run, const RunOptions& options) {
   SettingsRecord& s = run.settings;
@@ -90,12 +106,32 @@ int runProgram(Run& run, const std::string& commandLine, const RunOptions& optio
     if (!loaded || !hostSettingsUsable(run.settings)) {
       // Nothing can be edited: hand the host its "cancelled" without touching its screen.
       run.resultState = kResultCancelled;
-      writeResultWord(run.files(), run.resultState);
-      return 0;
+      return answerHost(run, run.resultState) ? 0 : 1;
     }
     if (screen.rows() != run.settings.screenRows) screen.setRows(run.settings.screenRows);
   }
 
+  try {
+    runOnScreen(run, commandLine, options);
+  } catch (const SessionEnded&) {
+    // Ended by a signal or by the terminal going: the editor has kept what was unsaved; the
+    // host learns that the run was cancelled.
+    run.endProgram = nullptr;
+    if (!run.standaloneMode) answerHost(run, kResultCancelled);
+    throw;
+  }
+
+  if (run.standaloneMode) {
+    tidyUpStandaloneEnd(run);
+    return 0;
+  }
+  return answerHost(run, run.resultState) ? 0 : 1;
+}
+
+namespace {
+
+void runOnScreen(Run& run, const std::string& commandLine, const RunOptions& options) {
+  VideoBuffer& screen = run.screen();
   if (options.startDisplay) options.startDisplay(run);
   sizeScreenStore(run);
   if (hasOption(commandLine, 'M')) run.settings.monochrome = -1;
@@ -120,12 +156,8 @@ int runProgram(Run& run, const std::string& commandLine, const RunOptions& optio
   };
   runEditorLoop(run, options);
   run.endProgram = nullptr;
-
-  if (run.standaloneMode)
-    tidyUpStandaloneEnd(run);
-  else
-    writeResultWord(run.files(), run.resultState);
-  return 0;
 }
+
+}  // namespace
 
 }  // namespace orvex

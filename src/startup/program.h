@@ -33,8 +33,9 @@ struct RunOptions {
   bool emptyDisplayAtStart = false;
 };
 
-// Runs the program for a normalised command line (see command_line.h). The exit status,
-// always 0.
+// Runs the program for a normalised command line (see command_line.h). The exit status: 0,
+// or 1 when the host's result word could not be written (run.exitNotices says why). A
+// SessionEnded from the keyboard passes through, after the host got its "cancelled" (27).
 int runProgram(Run& run, const std::string& commandLine, const RunOptions& options);
 
 // Whether a run started by the host can work with the settings it was given: 25, 43 or 50

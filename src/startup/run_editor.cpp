@@ -56,7 +56,17 @@ EditorEnd runEditor(Run& run, int16_t& notesAction, int16_t& documentKind) {
   fillOutsideCommands(editor);
 
   editor.startScreen(0);
-  editor.runKeyLoop();
+  try {
+    editor.runKeyLoop();
+  } catch (const SessionEnded&) {
+    // The session ends here, wherever the editor stood (in a dialog too): text not yet
+    // saved goes to a recovery file, and the user learns where once the terminal is back.
+    if (editor.buffer.changed && editor.store) {
+      std::string notice = editor.store->keepUnsavedText(editor.buffer);
+      if (!notice.empty()) run.exitNotices.push_back(notice);
+    }
+    throw;
+  }
   editor.closeScreen();
   return editor.store->openAgain() ? EditorEnd::OpenAgain : EditorEnd::Closed;
 }

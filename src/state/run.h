@@ -74,6 +74,9 @@ struct Run {
   // Ends the whole program through the normal end of the run (never returns); set by the
   // run loop. Used when the program cannot go on (the online manual's folder is gone).
   std::function<void()> endProgram;
+  // Lines for standard error once the terminal is given back at the end of the program
+  // (what became of unsaved text, a result word that could not be written).
+  std::vector<std::string> exitNotices;
 
   VideoBuffer& screen() { return platform.screen; }
   Keyboard& keyboard() { return platform.keyboard; }

@@ -147,11 +147,13 @@ PlanList buildPlanList(Run& run) {
 
 void rebuildLessonIndex(Run& run) { buildPlanList(run); }
 
-bool enterDataFolder(Run& run) {
+bool enterDataFolder(Run& run, int* error) {
   Files& files = run.files();
   const SettingsRecord& s = run.settings;
   if (!s.dataDrive.empty()) files.selectDrive(s.dataDrive);
-  return s.dataFolder.empty() || files.changeFolder(s.dataFolder) == dosError::kOk;
+  const int err = s.dataFolder.empty() ? dosError::kOk : files.changeFolder(s.dataFolder);
+  if (error) *error = err;
+  return err == dosError::kOk;
 }
 
 void fillNewPlan(Run& run, EditBuffer& buffer, const std::string& planFileName,

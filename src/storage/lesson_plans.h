@@ -64,8 +64,8 @@ PlanList buildPlanList(Run& run);
 void rebuildLessonIndex(Run& run);
 
 // Makes the drive of dataDrive current and changes to dataFolder (when set); false when the
-// folder cannot be made current.
-bool enterDataFolder(Run& run);
+// folder cannot be made current, with the error word in *error when asked for.
+bool enterDataFolder(Run& run, int* error = nullptr);
 
 // The outline a new lesson plan starts with (21 lines) or a new document's first lines (3).
 void fillNewPlan(Run& run, EditBuffer& buffer, const std::string& planFileName,

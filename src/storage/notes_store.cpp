@@ -8,7 +8,9 @@
 #include "platform/plain_text.h"
 #include "storage/file_errors.h"
 #include "storage/notes_export.h"
+#include "storage/lesson_plans.h"
 #include "storage/quit_dialog.h"
+#include "storage/recovery_file.h"
 
 namespace orvex {
 
@@ -24,7 +26,27 @@ std::optional<FileErrorAnswer> ensureOpen(Run& run, NotesSession& session, const
     session.handle = handle;
     return std::nullopt;
   }
-  return showFileError(run, {notesFailureLine(session, failure, err)});
+  std::vector<std::string> lines{notesFailureLine(session, failure, err)};
+  if (err != dosError::kSharingViolation && err != dosError::kLockViolation)
+    lines.push_back("(" + errorWordText(err) + ")");
+  return showFileError(run, lines);
+}
+
+// The open notes file must still be there under its name in the data folder: when the folder
+// (or the file) was removed meanwhile, the handle would take a save into a file nobody can
+// find again, without a word. Empty when it is in place (or nothing says otherwise), else
+// the message lines saying why not.
+std::vector<std::string> notesFileMissing(Run& run, const NotesSession& session) {
+  if (session.handle < 0) return {};
+  const std::string& folder = run.settings.dataFolder;
+  int err = dosError::kOk;
+  if (!enterDataFolder(run, &err)) return {"Cannot access " + folder, "(" + errorWordText(err) + ")"};
+  // A search, not an opening: our own handle may deny others (and so us) the file. Only a
+  // search that finds nothing counts; one that fails otherwise proves nothing.
+  err = run.files().findFirst(session.notesFileName, fileAttr::kNormal);
+  if (err == dosError::kFileNotFound || err == dosError::kNoMoreFiles || err == dosError::kPathNotFound)
+    return {"Cannot write " + session.notesFileName, session.notesFileName + " is no longer in " + folder};
+  return {};
 }
 
 // Reports a failure on the open notes file: the file is closed before the box shows.
@@ -255,6 +277,15 @@ bool saveDirectory(Run& run, NotesSession& session) {
   Files& files = run.files();
   for (FileErrorAnswer answer = FileErrorAnswer::Retry;;) {
     if (answer == FileErrorAnswer::GiveUp) return false;
+    if (const std::vector<std::string> missing = notesFileMissing(run, session); !missing.empty()) {
+      const int handle = session.handle;
+      session.handle = -1;
+      answer = showFileError(run,
+                             {missing[0], missing[1], "Check disk/drive and press Enter to try again",
+                              "or press Esc to cancel."},
+                             handle);
+      continue;
+    }
     if (!session.newNotesFile) return true;
     // Another editor created the file since the opening: the entry goes into that file
     // (writeEntry files it there), which is never emptied.
@@ -432,7 +463,19 @@ bool openNotesEntry(Editor& editor, NotesSession& session) {
     buildEntryHeader(run, session, buffer);
   }
   makeOpeningAdditions(editor);
+  announceRecoveryFiles(run, notesRecoveryBase(session), "the notes on " + trimRight(session.entryName));
   return true;
+}
+
+std::string notesRecoveryBase(const NotesSession& session) {
+  return session.notesFileName + "." + std::to_string(session.currentEntry);
+}
+
+std::string NotesStore::keepUnsavedText(const EditBuffer& buffer) {
+  const std::string header = "Unsaved notes on " + trimRight(session_.entryName) + ", entry " +
+                             std::to_string(session_.currentEntry) + " of " + session_.notesFileName +
+                             ": plain text, not enciphered.";
+  return keepInRecoveryFile(run_, notesRecoveryBase(session_), header, buffer);
 }
 
 NotesStore::~NotesStore() { closeNotesFile(run_, session_); }

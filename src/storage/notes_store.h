@@ -49,6 +49,10 @@ bool askFirstEncipher(Run& run, const NotesSession& session);
 // shown; false when it closes at once (cancelled, all notes exported, or nothing to edit).
 bool openNotesEntry(Editor& editor, NotesSession& session);
 
+// The name the recovery files of the session's entry are made from: the notes file's name,
+// a point and the entry's number.
+std::string notesRecoveryBase(const NotesSession& session);
+
 // The store behind an editor showing a notes entry. Owns the session; closes the notes file
 // when the editor is done with it.
 class NotesStore : public DocumentStore {
@@ -62,6 +66,9 @@ class NotesStore : public DocumentStore {
   void save(Editor& editor) override;
   bool quit(Editor& editor) override;
   void exportCommand(Editor& editor) override;
+  // "<notesFileName>.<entry number>.SAV" in the data folder, in plain text under a header
+  // line that says so.
+  std::string keepUnsavedText(const EditBuffer& buffer) override;
 
   NotesSession& session() { return session_; }
 

@@ -31,19 +31,23 @@ SaveAttempt trySave(Run& run, const EditBuffer& buffer, const std::string& name)
   auto fail = [&](SaveStep step, std::vector<std::string> lines) {
     return SaveAttempt{step, std::move(lines), openHandle};
   };
-  if (!enterDataFolder(run))
+  int folderError = dosError::kOk;
+  if (!enterDataFolder(run, &folderError))
     return fail(SaveStep::FolderUnreachable,
-                {"Cannot write " + name, "Check disk/drive and press Enter to try again"});
+                {"Cannot write " + name, s.dataFolder + ": " + errorWordText(folderError),
+                 "Check disk/drive and press Enter to try again"});
 
   int handle = 0;
   // Whatever stands at the temporary file's name (a file left by a save cut short, or a link
   // put there) goes as a name; the temporary file is then made new, never opened through it.
   files.remove(kPlanTempFile);
-  if (files.createNew(kPlanTempFile, fileAttr::kNormal, handle) != dosError::kOk)
-    return fail(SaveStep::FailedWhileWriting, {"Cannot create temporary file " + kPlanTempFile});
+  if (int err = files.createNew(kPlanTempFile, fileAttr::kNormal, handle); err != dosError::kOk)
+    return fail(SaveStep::FailedWhileWriting,
+                {"Cannot create temporary file " + kPlanTempFile, "(" + errorWordText(err) + ")"});
   files.close(handle);
-  if (files.open(kPlanTempFile, access::kWrite, s.shareMode, handle) != dosError::kOk)
-    return fail(SaveStep::FailedWhileWriting, {"Cannot open temporary file " + kPlanTempFile});
+  if (int err = files.open(kPlanTempFile, access::kWrite, s.shareMode, handle); err != dosError::kOk)
+    return fail(SaveStep::FailedWhileWriting,
+                {"Cannot open temporary file " + kPlanTempFile, "(" + errorWordText(err) + ")"});
   openHandle = handle;
 
   std::string text;
@@ -93,13 +97,26 @@ int readPlanText(Files& files, int handle, int maxLines, PlanText& text) {
     return true;
   };
   bool pendingCr = false;  // a CR not yet known to be part of a CR LF
+  bool afterMark = false;  // the text has ended at an end-of-file mark
   for (;;) {
     int got = 0;
     int err = files.readBlock(handle, chunk.data(), kReadChunk, got);
     if (err > 0) return err;
     for (int i = 0; i < got; ++i) {
       char c = chunk[static_cast<size_t>(i)];
-      if (!lineStarted && !pendingCr && c == kEndOfFileMark) return dosError::kOk;
+      if (afterMark) {
+        // A mark alone (or a padding of marks) ends a DOS text; anything else after it would
+        // be lost by a save, so the caller must say so first.
+        if (c != kEndOfFileMark) {
+          text.textAfterEndMark = true;
+          return dosError::kOk;
+        }
+        continue;
+      }
+      if (!lineStarted && !pendingCr && c == kEndOfFileMark) {
+        afterMark = true;
+        continue;
+      }
       if (c == '\n') {
         pendingCr = false;
         if (!endLine()) return dosError::kOk;
@@ -121,6 +138,7 @@ int readPlanText(Files& files, int handle, int maxLines, PlanText& text) {
     }
     if (err == dosError::kShort || got < kReadChunk) break;
   }
+  if (afterMark) return dosError::kOk;
   // The last line, also without CR LF (a lone CR at the very end is taken as its line end).
   if (lineStarted || pendingCr) endLine();
   return dosError::kOk;

@@ -19,13 +19,16 @@ struct PlanText {
   std::vector<std::string> lines;  // at most maxLines lines, each at most lineWidth bytes
   bool longLines = false;          // some line was longer than lineWidth (it is cut here)
   bool moreLines = false;          // the file holds more than maxLines lines
-  bool fits() const { return !longLines && !moreLines; }
+  bool textAfterEndMark = false;   // bytes other than the mark follow an end-of-file mark
+  bool fits() const { return !longLines && !moreLines && !textAfterEndMark; }
 };
 
 // Reads the open file from its current position to its end. A line ends at LF (a CR just
 // before it belongs to the line end); the last line counts even without a line end; a line
-// starting with the end-of-file mark 0x1A ends the text. Returns 0, or the error word of a
-// failed read (the lines read so far are kept).
+// starting with the end-of-file mark 0x1A ends the text, as in every DOS text file (the
+// host reads them so). What follows the mark is looked at only to learn whether anything
+// but further marks is there. Returns 0, or the error word of a failed read (the lines read
+// so far are kept).
 int readPlanText(Files& files, int handle, int maxLines, PlanText& text);
 
 // Writes buffer lines 1..lastLine as session.planFileName in dataFolder on dataDrive, through

@@ -7,6 +7,7 @@
 #include "platform/plain_text.h"
 #include "storage/file_errors.h"
 #include "storage/plan_file.h"
+#include "storage/recovery_file.h"
 
 namespace orvex {
 
@@ -124,8 +125,14 @@ bool acceptPartialFile(Run& run, const std::string& name, const PlanText& text, 
   std::string what;
   if (text.longLines) what = "lines longer than " + numberText(lineWidth) + " characters";
   if (text.moreLines) what += std::string(what.empty() ? "" : " and ") + "more than " + numberText(maxLines) + " lines";
-  return showFileError(run, {name + " does not fit in the editor.", "It has " + what + ".",
-                             "Only what fits is shown; saving it will lose the rest.",
+  if (text.textAfterEndMark) {
+    // The text of a DOS file ends at its end-of-file mark; what comes after it is not shown.
+    if (!what.empty()) what += ", and ";
+    what += "text after an end-of-file mark (Ctrl-Z)";
+  }
+  const bool tooBig = text.longLines || text.moreLines;
+  return showFileError(run, {name + (tooBig ? " does not fit in the editor." : " cannot be shown whole."),
+                             "It has " + what + ".", "Only what fits is shown; saving it will lose the rest.",
                              "Press Esc to go back, or any other key to open it anyway."}) ==
          FileErrorAnswer::Retry;
 }
@@ -199,10 +206,15 @@ bool openPlanForEditing(Run& run, EditBuffer& buffer, PlanSession& session) {
       if (pick.deleteRequested) {
         rebuild = deletePlan(run, item);
       } else if (isNewPlanItem(item)) {
-        if (beginNewPlan(run, list, buffer, session)) return true;
+        if (beginNewPlan(run, list, buffer, session)) {
+          announceRecoveryFiles(run, session.planFileName, session.planFileName);
+          return true;
+        }
       } else {
         switch (readChosenPlan(run, item, buffer, session)) {
-          case ReadResult::Opened: return true;
+          case ReadResult::Opened:
+            announceRecoveryFiles(run, session.planFileName, session.planFileName);
+            return true;
           case ReadResult::Close: return false;
           case ReadResult::ShowList: rebuild = true; break;
         }

@@ -4,6 +4,7 @@
 #include "dialogs/windows.h"
 #include "storage/plan_file.h"
 #include "storage/quit_dialog.h"
+#include "storage/recovery_file.h"
 
 namespace orvex {
 
@@ -18,6 +19,10 @@ std::string PlanStore::title() const {
 void PlanStore::save(Editor& editor) { save(editor.buffer); }
 bool PlanStore::quit(Editor& editor) { return quit(editor.buffer); }
 void PlanStore::exportCommand(Editor&) { exportNotice(); }
+
+std::string PlanStore::keepUnsavedText(const EditBuffer& buffer) {
+  return keepInRecoveryFile(run_, session_.planFileName, "", buffer);
+}
 
 void PlanStore::afterSave() {
   if (!run_.standaloneMode) rebuildLessonIndex(run_);

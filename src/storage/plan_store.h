@@ -21,6 +21,8 @@ class PlanStore : public DocumentStore {
   bool openAgain() const override { return openAgain_; }
   // Export exists only for notes: a notice for about two seconds.
   void exportCommand(Editor& editor) override;
+  // "<planFileName>.SAV" in the data folder: the text as a save would write it.
+  std::string keepUnsavedText(const EditBuffer& buffer) override;
 
   const PlanSession& session() const { return session_; }
 

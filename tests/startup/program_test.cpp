@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <deque>
+#include <filesystem>
 #include <random>
 
 #include "startup/command_line.h"
@@ -374,6 +376,46 @@ TEST_F(StartupProgram, HostRunOverReadOnlyParameterFile) {
   editorResults = {-1};
   start("\xEA");
   EXPECT_EQ(resultFile(), word(-1));
+}
+
+// The host must never read its own parameters as the answer without anybody knowing: a
+// result word that cannot be written is told (on standard error, by the caller) and the
+// exit status is 1, on the normal end and on the refusal of an unusable file alike.
+TEST_F(StartupProgram, ResultWordThatCannotBeWrittenIsReportedWithStatus1) {
+  struct Case {
+    const char* what;
+    int16_t rows;
+    const char* result;
+  };
+  for (const Case& c : {Case{"after the editor", 25, "0"}, Case{"no parameter file to read", 0, "27"}}) {
+    std::filesystem::remove_all(datPath());
+    HostParameters p;
+    // In place of the parameter file, once it is read: a folder of that name.
+    options.openEditor = [this](orvex::Run&, int16_t&, int16_t&) {
+      std::filesystem::remove(datPath());
+      std::filesystem::create_directory(datPath());
+    };
+    if (c.rows == 0) std::filesystem::create_directory(datPath());  // nothing can be read
+    run.exitNotices.clear();
+    const int status = c.rows == 0 ? start("\xEA") : startHost(p);
+    EXPECT_EQ(status, 1) << c.what;
+    ASSERT_EQ(run.exitNotices.size(), 1u) << c.what;
+    EXPECT_EQ(run.exitNotices[0], "orvex: the result " + std::string(c.result) + " could not be written to " +
+                                      datPath() + ": access denied")
+        << c.what;
+  }
+}
+
+TEST_F(StartupProgram, SessionEndedInHostModeAnswersCancelled) {
+  HostParameters p;
+  options.openEditor = [](orvex::Run& r, int16_t&, int16_t&) {
+    r.resultState = 4;  // whatever the editor had in hand
+    throw SessionEnded{SIGHUP};
+  };
+  test::writeFileBytes(datPath(), p.bytes());
+  EXPECT_THROW(start("\xEA"), SessionEnded);
+  EXPECT_EQ(resultFile(), word(27));
+  EXPECT_FALSE(run.endProgram) << "nothing may end the program from the middle any more";
 }
 
 TEST_F(StartupProgram, HostMonochromeOverridesAlertColour) {

@@ -1,6 +1,8 @@
 // runEditor for lesson plans and documents, from the pick list to the saved file.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "editor/editor.h"
 #include "startup/command_line.h"
 #include "startup/parameter_bytes.h"
@@ -28,6 +30,35 @@ EditorEnd runOnce(PlanRun& t, const std::string& keys, std::vector<CursorSeen>* 
   const EditorEnd end = runEditor(t.run, notesAction, documentKind);
   EXPECT_EQ(t.fake.keyboard.remaining(), 0u) << "keys left over";
   return end;
+}
+
+// A file from DOS that ends with its end-of-file mark opens without a word and keeps every
+// line through a save; the mark itself is not text.
+TEST(RunEditorPlans, DocumentEndingInAnEndOfFileMarkKeepsEveryLine) {
+  PlanRun t;
+  t.write("EDITNOTE.001", "12-12-2026    From DOS\r\nfirst\r\nlast\r\n\x1a");
+  runOnce(t, "<Down><Enter><C-End>!<A-s><A-q>y");
+  EXPECT_FALSE(t.sawText("cannot be shown whole"));
+  EXPECT_EQ(t.read("EDITNOTE.001"), "12-12-2026    From DOS\r\nfirst\r\nlast!\r\n");
+}
+
+TEST(RunEditorPlans, DataFolderRemovedWhileEditingIsReportedWithTheReason) {
+  PlanRun t;
+  t.run.settings.dataFolder = "C:\\DATA";
+  std::filesystem::create_directory(t.fake.path("DATA"));
+  t.write("DATA/EDITNOTE.001", "12-12-2026    Letter\r\n");
+  t.fake.keyboard.onWait = [&t] {
+    t.seen.push_back(screenText(t.fake.screen));
+    if (t.fake.keyboard.remaining() == 0 && t.has("DATA")) {
+      std::filesystem::remove_all(t.fake.path("DATA"));
+      t.keys("<A-s><Esc><A-q>n");
+    }
+  };
+  t.keys("<Down><Enter>x");
+  int16_t notesAction = 0, documentKind = 4;
+  runEditor(t.run, notesAction, documentKind);
+  EXPECT_TRUE(t.sawText("Cannot write EDITNOTE.001"));
+  EXPECT_TRUE(t.sawText("C:\\DATA: folder not found"));
 }
 
 TEST(RunEditorPlans, DocumentBegunTypedSavedAndQuit) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include "dialogs/key_wait.h"
 #include "storage/notes_cipher.h"
 #include "storage/notes_fixture.h"
@@ -83,6 +85,27 @@ TEST(NotesSave, ExistingEntryTouchesOnlyItsBlock) {
   EXPECT_EQ(rig.files.count("writeBlock"), 1);
   EXPECT_EQ(rig.files.count("open"), 1);
   EXPECT_EQ(rig.files.count("lockRegion"), 1);
+}
+
+// The data folder removed while an entry is open: the notes file's handle still writes, into
+// a file nobody can find again. The save says so instead of reporting nothing.
+TEST(NotesSave, DataFolderRemovedWhileEditingIsReportedOnSave) {
+  NotesRig rig;
+  rig.run.settings.dataFolder = "C:\\DATA";
+  std::filesystem::create_directory(rig.fp.path("DATA"));
+  rig.put("DATA/MATH7.STU", fx::directory({"Ann Lee"}, 2) +
+                                fx::block(2, {kAnnHeader, kTeacherLine, "", "notes of Ann"}, "Ms Smith"));
+  rig.fp.keyboard.onWait = [&rig] {
+    rig.seen.push_back(screenText(rig.fp.screen));
+    if (rig.fp.keyboard.remaining() == 0 && rig.has("DATA")) {
+      std::filesystem::remove_all(rig.fp.path("DATA"));
+      rig.type("<A-s><Enter><Esc><A-q>n");  // the alert, its retry, giving up, quitting unsaved
+    }
+  };
+  rig.type("more");
+  rig.edit(1);
+  EXPECT_TRUE(rig.saw("Cannot access C:\\DATA"));
+  EXPECT_TRUE(rig.saw("(folder not found)"));
 }
 
 // A line of all 66 columns whose last enciphered byte is 0x20 cannot be stored whole (the

@@ -35,14 +35,18 @@ TEST(PlanReading, LinesAsStored) {
     const char* what;
     std::string bytes;
     Lines lines;
+    bool textAfterEndMark = false;  // the caller must warn: a save would lose it
   };
   const Case cases[] = {
       {"CR LF lines", "one\r\ntwo\r\n", {"one", "two"}},
       {"empty lines kept", "one\r\n\r\n\r\nfour\r\n", {"one", "", "", "four"}},
       {"last line without CR LF", "one\r\ntwo", {"one", "two"}},
       {"empty file", "", {}},
-      {"end-of-file mark first", "\x1a" "one\r\n", {}},
-      {"end-of-file mark ends the text", "one\r\n\x1a" "junk\r\n", {"one"}},
+      {"end-of-file mark first", "\x1a" "one\r\n", {}, true},
+      {"end-of-file mark ends the text", "one\r\n\x1a" "junk\r\n", {"one"}, true},
+      {"a mark alone ends a DOS text", "one\r\n\x1a", {"one"}},
+      {"a padding of marks", "one\r\n" + std::string(300, '\x1a'), {"one"}},
+      {"text far after the mark", "one\r\n" + std::string(5000, '\x1a') + "x", {"one"}, true},
       {"end-of-file mark inside a line is text", "o\x1ane\r\n", {"o\x1ane"}},
       {"LF line ends", "one\ntwo\n", {"one", "two"}},
       {"lone CR inside a line stays", "a\rb\r\n", {"a\rb"}},
@@ -51,7 +55,8 @@ TEST(PlanReading, LinesAsStored) {
     PlanRun t;
     PlanText text = readText(t, c.bytes);
     EXPECT_EQ(text.lines, c.lines) << c.what;
-    EXPECT_TRUE(text.fits()) << c.what;
+    EXPECT_EQ(text.textAfterEndMark, c.textAfterEndMark) << c.what;
+    EXPECT_EQ(text.fits(), !c.textAfterEndMark) << c.what;
   }
 }
 

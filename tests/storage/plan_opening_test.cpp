@@ -258,6 +258,28 @@ TEST(PlanOpening, FileTooLargeForTheEditorIsAnnouncedFirst) {
   }
 }
 
+// A DOS text ends at its end-of-file mark; text after it is not shown, so a save would lose
+// it: the user hears of it before the editor opens.
+TEST(PlanOpening, TextAfterAnEndOfFileMarkIsAnnouncedFirst) {
+  const std::string text = "12-12-2026    Old\r\nkept\r\n\x1a" "after the mark\r\n";
+  {
+    PlanRun t;
+    t.write("EDITNOTE.001", text);
+    Opening o = open(t, "<Down><Enter><Esc><Esc>");
+    EXPECT_FALSE(o.opened);
+    EXPECT_TRUE(t.sawText("EDITNOTE.001 cannot be shown whole."));
+    EXPECT_TRUE(t.sawText("It has text after an end-of-file mark (Ctrl-Z)."));
+  }
+  {
+    PlanRun t;
+    t.write("EDITNOTE.001", text);
+    Opening o = open(t, "<Down><Enter><Enter>");
+    ASSERT_TRUE(o.opened);
+    EXPECT_EQ(lines(o.buffer), (std::vector<std::string>{"12-12-2026    Old", "kept"}));
+    EXPECT_EQ(t.read("EDITNOTE.001"), text);
+  }
+}
+
 TEST(PlanOpening, TeacherNameFillsTheBlankOfAPlanMadeWithoutOne) {
   PlanRun t(true);
   const std::string blankLine = "Teacher: " + std::string(26, '_') + "     Created: 01-01-2026";
