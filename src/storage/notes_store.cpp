@@ -463,7 +463,7 @@ bool openNotesEntry(Editor& editor, NotesSession& session) {
     buildEntryHeader(run, session, buffer);
   }
   makeOpeningAdditions(editor);
-  announceRecoveryFiles(run, notesRecoveryBase(session), "the notes on " + trimRight(session.entryName));
+  announceRecoveryFiles(run, notesRecoveryBase(session), "the notes on " + withoutTrailingBlanks(session.entryName));
   return true;
 }
 
@@ -472,7 +472,7 @@ std::string notesRecoveryBase(const NotesSession& session) {
 }
 
 std::string NotesStore::keepUnsavedText(const EditBuffer& buffer) {
-  const std::string header = "Unsaved notes on " + trimRight(session_.entryName) + ", entry " +
+  const std::string header = "Unsaved notes on " + withoutTrailingBlanks(session_.entryName) + ", entry " +
                              std::to_string(session_.currentEntry) + " of " + session_.notesFileName +
                              ": plain text, not enciphered.";
   return keepInRecoveryFile(run_, notesRecoveryBase(session_), header, buffer);
