@@ -394,6 +394,7 @@ TEST_F(StartupProgram, ResultWordThatCannotBeWrittenIsReportedWithStatus1) {
     options.openEditor = [this](orvex::Run&, int16_t&, int16_t&) {
       std::filesystem::remove(datPath());
       std::filesystem::create_directory(datPath());
+      return EditorEnd::Closed;
     };
     if (c.rows == 0) std::filesystem::create_directory(datPath());  // nothing can be read
     run.exitNotices.clear();
@@ -408,7 +409,7 @@ TEST_F(StartupProgram, ResultWordThatCannotBeWrittenIsReportedWithStatus1) {
 
 TEST_F(StartupProgram, SessionEndedInHostModeAnswersCancelled) {
   HostParameters p;
-  options.openEditor = [](orvex::Run& r, int16_t&, int16_t&) {
+  options.openEditor = [](orvex::Run& r, int16_t&, int16_t&) -> EditorEnd {
     r.resultState = 4;  // whatever the editor had in hand
     throw SessionEnded{SIGHUP};
   };

@@ -6,6 +6,7 @@
 #include <csignal>
 
 #include "editor/editor.h"
+#include "startup/run_editor.h"
 #include "storage/notes_fixture.h"
 #include "storage/plan_fixture.h"
 
