@@ -155,10 +155,16 @@ bool KeyDecoder::next(Key& key) {
 }
 
 void KeyDecoder::discardTyped(size_t keepFirst) {
-  std::deque<Key> kept;
-  for (size_t i = 0; i < keys_.size(); ++i)
-    if (i < keepFirst || keys_[i].pasted) kept.push_back(keys_[i]);
-  keys_.swap(kept);
+  // Only the keys after the first keepFirst are looked at: a key loop that calls this before
+  // every key costs nothing for the keys that wait.
+  if (keepFirst >= keys_.size()) return;
+  auto from = keys_.begin() + static_cast<std::ptrdiff_t>(keepFirst);
+  auto kept = from;
+  for (auto it = from; it != keys_.end(); ++it) {
+    ++work_;
+    if (it->pasted) *kept++ = std::move(*it);
+  }
+  keys_.erase(kept, keys_.end());
 }
 
 void KeyDecoder::process(bool settle) {
@@ -168,6 +174,7 @@ void KeyDecoder::process(bool settle) {
     size_t used = paste_ ? decodePasted(rest, settle) : decodeOne(rest, settle);
     if (used == 0) break;  // an incomplete tail waits for more input or the deadline
     pos += used;
+    work_ += used;
   }
   pending_.erase(0, pos);
 }

@@ -48,6 +48,9 @@ class KeyDecoder {
   // and an undecoded tail stay.
   void discardTyped(size_t keepFirst = 0);
   size_t keyCount() const { return keys_.size(); }
+  // Input bytes decoded and queued keys visited so far: what the decoder's work grows with,
+  // for checking that it stays in proportion to the input.
+  size_t work() const { return work_; }
   // Drops every decoded key.
   void clearKeys() { keys_.clear(); }
 
@@ -84,6 +87,7 @@ class KeyDecoder {
   bool mouseEnabled_ = false;
   MouseState mouse_;
   unsigned mouseReports_ = 0;
+  size_t work_ = 0;
 };
 
 }  // namespace orvex

@@ -38,9 +38,13 @@ void TerminalKeyboard::pump() {
 
 bool TerminalKeyboard::poll(Key& key) {
   // Whoever looks at the keyboard is between steps of its work: the screen shows where it
-  // stands (a printout's progress box, say). Only changed cells are sent.
-  display_.present();
-  if (!decoder_.hasKey() && !justRead_) pump();
+  // stands (a printout's progress box, say). Only changed cells are sent, and only when no
+  // key waits: keys that came in together are all handled before the screen shows the
+  // result, so a long run of queued input costs no frame per key.
+  if (!decoder_.hasKey()) {
+    display_.present();
+    if (!justRead_) pump();
+  }
   justRead_ = false;
   if (!decoder_.next(key)) return false;
   lastMods_ = key.mods;
@@ -96,9 +100,10 @@ Wake TerminalKeyboard::wait(std::optional<std::chrono::milliseconds> timeout) {
 // at once), not while it was busy, and dropping them would lose what the user typed. Only
 // what came in since, while the program was at work, is thrown away.
 void TerminalKeyboard::discard() {
-  // The caller is about to wait: what it drew goes out before the read, not after it.
-  display_.present();
   size_t typedDuringWait = decoder_.keyCount();
+  // The caller is about to wait: what it drew goes out before the read, not after it. While
+  // keys wait it will not wait, and the frame goes out once they are handled.
+  if (typedDuringWait == 0) display_.present();
   pump();
   decoder_.discardTyped(typedDuringWait);
   justRead_ = true;

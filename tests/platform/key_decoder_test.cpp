@@ -358,5 +358,28 @@ TEST(KeyDecoder, RandomInputNeverCrashesAndAlwaysSettles) {
   }
 }
 
+// The key loop over queued input: before each key the program drops the keys typed while it
+// worked (none here), then takes the key. What the decoder does for that must grow with the
+// input, not with its square (a 1 MB paste once took minutes).
+TEST(KeyDecoder, WorkGrowsInProportionToTheInput) {
+  auto loopWork = [](size_t n, bool bracketed) {
+    std::string text;
+    for (size_t i = 0; i < n; ++i) text += (i % 40 == 39) ? '\r' : static_cast<char>('a' + i % 26);
+    KeyDecoder d;
+    d.feed(bracketed ? "\x1b[200~" + text + "\x1b[201~" : text, t0);
+    Key k;
+    size_t taken = 0;
+    do {
+      d.discardTyped(d.keyCount());
+    } while (d.next(k) && ++taken);
+    EXPECT_GT(taken, 0u);
+    return d.work();
+  };
+  for (bool bracketed : {false, true}) {
+    size_t small = loopWork(1000, bracketed), large = loopWork(4000, bracketed);
+    EXPECT_LE(large, 5 * small) << (bracketed ? "pasted" : "typed") << ": " << small << " -> " << large;
+  }
+}
+
 }  // namespace
 }  // namespace orvex
