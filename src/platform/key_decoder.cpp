@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/glyphs.h"
+#include "platform/plain_text.h"
 
 namespace orvex {
 
@@ -251,8 +252,24 @@ void KeyDecoder::pushCodepoint(uint32_t code, uint8_t mods) {
     return;
   }
   if (alt || ctrl) return;
-  int b = unicodeToCp437(code);
-  if (b >= 0) pushChar(static_cast<uint8_t>(b), mods);
+  pushText(code, false);
+}
+
+// A character as text: its code page byte, the keys of its plain equivalent, or "?" with a
+// beep. A C1 control character is no text and gives nothing.
+void KeyDecoder::pushText(char32_t code, bool pasted) {
+  std::string text;
+  CharFit fit = appendCp437(code, text);
+  for (char c : text) pushChar(static_cast<uint8_t>(c), 0, pasted);
+  // The beep is the sign of a character that did not come through as itself and left
+  // nothing readable in its place: "?" or an empty equivalent (a soft hyphen).
+  if (fit == CharFit::Unknown || (fit == CharFit::Replaced && text.empty())) ++beeps_;
+}
+
+// Bytes that are no UTF-8 stand for a character all the same: "?" and a beep.
+void KeyDecoder::pushInvalid(bool pasted) {
+  pushChar('?', 0, pasted);
+  ++beeps_;
 }
 
 size_t KeyDecoder::decodeOne(std::string_view s, bool settle) {
@@ -281,18 +298,30 @@ size_t KeyDecoder::decodeOne(std::string_view s, bool settle) {
 size_t KeyDecoder::decodeUtf8(std::string_view s, bool settle, bool pasted) {
   auto lead = static_cast<uint8_t>(s[0]);
   size_t len = utf8Length(lead);
-  if (len == 0) return 1;  // a stray byte: dropped
+  if (len == 0) {  // a stray byte
+    pushInvalid(pasted);
+    return 1;
+  }
   uint32_t code = lead & (0xFF >> (len + 1));
   for (size_t i = 1; i < len; ++i) {
-    if (i >= s.size()) return settle ? s.size() : 0;
+    if (i >= s.size()) {
+      if (!settle) return 0;
+      pushInvalid(pasted);
+      return s.size();
+    }
     auto c = static_cast<uint8_t>(s[i]);
-    if ((c & 0xC0) != 0x80) return i;  // broken: drop what came so far, re-read this byte
+    if ((c & 0xC0) != 0x80) {  // broken: what came so far is one "?", this byte is read again
+      pushInvalid(pasted);
+      return i;
+    }
     code = (code << 6) | (c & 0x3F);
   }
   static constexpr uint32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (code < kMinimum[len] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return len;
-  int b = unicodeToCp437(code);
-  if (b >= 0) pushChar(static_cast<uint8_t>(b), 0, pasted);
+  if (code < kMinimum[len] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+    pushInvalid(pasted);
+    return len;
+  }
+  pushText(code, pasted);
   return len;
 }
 

@@ -8,6 +8,8 @@
 // drops a partial sequence. Bracketed paste is delivered as typed keys marked pasted: text,
 // Tab, and one Enter (13) per line end; an Esc or another control code inside a paste is
 // dropped, never taken as a command. SGR mouse reports update mouse() and never become keys.
+// A character the code page lacks is typed as its plain equivalent ("€" as E, U, R) or as
+// "?" with a beep (takeBeeps()); bytes that are no UTF-8 give "?" and a beep too.
 #pragma once
 
 #include <chrono>
@@ -61,6 +63,8 @@ class KeyDecoder {
   // Counts the mouse reports taken while enabled (to tell whether the mouse moved).
   unsigned mouseReports() const { return mouseReports_; }
   bool pasting() const { return paste_; }
+  // Beeps owed for typed characters that came through as "?" (or as nothing), taken.
+  unsigned takeBeeps() { unsigned n = beeps_; beeps_ = 0; return n; }
 
  private:
   void process(bool settle);
@@ -77,6 +81,8 @@ class KeyDecoder {
   void pushExtended(int keyId, uint8_t mods);
   void pushCodepoint(uint32_t code, uint8_t mods);
   void pushAlt(uint8_t ch, uint8_t mods);
+  void pushText(char32_t code, bool pasted);
+  void pushInvalid(bool pasted);
 
   std::chrono::milliseconds escDelay_;
   std::string pending_;
@@ -88,6 +94,7 @@ class KeyDecoder {
   MouseState mouse_;
   unsigned mouseReports_ = 0;
   size_t work_ = 0;
+  unsigned beeps_ = 0;
 };
 
 }  // namespace orvex

@@ -34,6 +34,7 @@ void TerminalKeyboard::pump() {
   auto now = SteadyClock::now();
   if (!bytes.empty()) decoder_.feed(bytes, now);
   decoder_.expire(now);
+  for (unsigned n = decoder_.takeBeeps(); n > 0; --n) display_.buffer().beep();
 }
 
 bool TerminalKeyboard::poll(Key& key) {

@@ -241,9 +241,17 @@ TEST(KeyDecoder, UnknownAndBrokenSequencesLeaveNoTrace) {
   // Unknown final, focus report, cursor report, DA reply, a cut sequence then a key.
   EXPECT_EQ(describe(decodeAll("\x1b[99~" "\x1b[I" "\x1b[12;40R" "\x1b[?62;c" "\x1b[1\x1b[A" "z")),
             describe({ext(72), chr('z', 44)}));
-  // Stray UTF-8 bytes, a broken sequence, an unmappable character (CJK), Ctrl-@.
-  EXPECT_EQ(describe(decodeAll(std::string("\x80\xff" "\xc3(" "\xe4\xb8\xad" "\x00" "b", 10))),
-            describe({chr('(', 10), chr('b', 48)}));
+  // Stray UTF-8 bytes, a broken sequence, the two bytes of an overlong "/" and a character
+  // the code page lacks with no plain equivalent (CJK) each give one "?" and a beep; Ctrl-@
+  // gives nothing.
+  {
+    KeyDecoder d;
+    EXPECT_EQ(describe(decodeAll(std::string("\x80\xff" "\xc3(" "\xc0\xaf" "\xe4\xb8\xad" "\x00" "b", 12), d)),
+              describe({chr('?', 53), chr('?', 53), chr('?', 53), chr('(', 10), chr('?', 53),
+                        chr('?', 53), chr('?', 53), chr('b', 48)}));
+    EXPECT_EQ(d.takeBeeps(), 6u);
+    EXPECT_EQ(d.takeBeeps(), 0u);
+  }
   // Ctrl-@ reported by its code (CSI-u, and xterm's CSI 27;5;64~) is no key either: the
   // fuzzer found it coming out as a key with neither a character nor a scan code.
   EXPECT_EQ(describe(decodeAll("\x1b[64;5u" "\x1b[27;5;64~" "d")), describe({chr('d', 32)}));
@@ -252,9 +260,18 @@ TEST(KeyDecoder, UnknownAndBrokenSequencesLeaveNoTrace) {
 }
 
 TEST(KeyDecoder, TypedGlyphsNeverBecomeControlCodes) {
-  // U+2022 is the glyph of byte 7 (Ctrl-G) but must not act as one.
-  EXPECT_TRUE(decodeAll("\xe2\x80\xa2").empty());
+  // U+2022 is the glyph of byte 7 (Ctrl-G) but must not act as one: it is typed as "*".
+  EXPECT_EQ(describe(decodeAll("\xe2\x80\xa2")), describe({chr('*', 9)}));
   EXPECT_EQ(describe(decodeAll("\xe2\x88\x99")), describe({chr(0xF9, 0)}));
+}
+
+TEST(KeyDecoder, TypedCharactersTheCodePageLacksComeAsTheirPlainEquivalent) {
+  KeyDecoder d;
+  // "€" typed, a curly quote reported by its code (CSI-u), a soft hyphen.
+  EXPECT_EQ(describe(decodeAll("\xe2\x82\xac" "\x1b[8217u" "\xc2\xad", d)),
+            describe({chr('E', 18), chr('U', 22), chr('R', 19), chr('\'', 40)}));
+  // The soft hyphen leaves nothing to see: its beep is the sign that it came.
+  EXPECT_EQ(d.takeBeeps(), 1u);
 }
 
 TEST(KeyDecoder, PasteIsDeliveredAsTextMarkedPasted) {
