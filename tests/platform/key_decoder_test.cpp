@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -15,8 +16,8 @@ using TimePoint = KeyDecoder::TimePoint;
 const TimePoint t0{};
 constexpr uint8_t kS = kModLeftShift, kC = kModCtrl, kA = kModAlt;
 
-Key ext(uint8_t scan, uint8_t mods = 0) { return Key{0, scan, mods, false}; }
-Key chr(uint8_t ch, uint8_t scan, uint8_t mods = 0) { return Key{ch, scan, mods, false}; }
+Key ext(uint8_t scan, uint8_t mods = 0) { return Key{0, scan, mods}; }
+Key chr(uint8_t ch, uint8_t scan, uint8_t mods = 0) { return Key{ch, scan, mods}; }
 
 std::string describe(const std::vector<Key>& keys) {
   std::string s;
@@ -274,44 +275,61 @@ TEST(KeyDecoder, TypedCharactersTheCodePageLacksComeAsTheirPlainEquivalent) {
   EXPECT_EQ(d.takeBeeps(), 1u);
 }
 
-TEST(KeyDecoder, PasteIsDeliveredAsTextMarkedPasted) {
-  KeyDecoder d;
-  Key k;
-  d.feed("\x1b[200~a\r\x1b" "b\nc\r\n\x01\xc3\xa9\x1b[201~\r", t0);
-  std::vector<Key> keys;
-  while (d.next(k)) keys.push_back(k);
-  ASSERT_EQ(keys.size(), 8u) << describe(keys);
-  std::string text;
-  for (size_t i = 0; i < 7; ++i) {
-    EXPECT_TRUE(keys[i].pasted) << i;
-    text.push_back(static_cast<char>(keys[i].ch));
-  }
-  // Esc and Ctrl-A inside the paste are dropped; CR, LF and CR LF are each one Enter.
-  EXPECT_EQ(text, "a\rb\rc\r\x82");
-  EXPECT_EQ(keys[7], chr(13, 28));
-  EXPECT_FALSE(keys[7].pasted);
+// The one paste key among what came, or a failure.
+std::shared_ptr<const PastedText> pasteOf(const std::vector<Key>& keys) {
+  for (const Key& k : keys)
+    if (k.paste) return k.paste;
+  ADD_FAILURE() << "no paste among " << describe(keys);
+  return std::make_shared<const PastedText>();
 }
 
-TEST(KeyDecoder, PasteEndMarkerSplitAcrossReadsAndDiscardKeepsPaste) {
+TEST(KeyDecoder, PasteIsOneKeyCarryingItsText) {
+  // Line ends in every convention; an Esc, Ctrl-A, a colour sequence, a title (OSC) and a
+  // C1 control inside are left out and counted; curly quotes, "…" and "€" come as their
+  // plain equivalents, CJK and a broken byte as "?"; é is the code page's own.
+  std::vector<Key> keys = decodeAll(
+      "\x1b[200~a\r\x1b" "b\nc\r\n\x01\x1b[31md\x1b]0;title\x07\tx\xc2\x85"
+      "\xe2\x80\x9cq\xe2\x80\x9d \xe2\x80\xa6\xe2\x82\xac \xe4\xb8\xad\xff\xc3\xa9"
+      "\x1b[201~\r");
+  ASSERT_EQ(keys.size(), 2u) << describe(keys);
+  ASSERT_TRUE(keys[0].paste);
+  EXPECT_TRUE(keys[0].none() == false);
+  const PastedText& p = *keys[0].paste;
+  EXPECT_EQ(p.text, "a\nb\nc\nd\tx\"q\" ...EUR ??\x82");
+  EXPECT_EQ(p.replaced, 6u);  // two quotes, "…", "€", CJK, the broken byte
+  EXPECT_EQ(p.unknown, 2u);
+  EXPECT_EQ(p.leftOut, 5u);   // Esc, Ctrl-A, the colour sequence, the title, the C1 control
+  // The Enter after the end marker is a typed key again.
+  EXPECT_EQ(keys[1], chr(13, 28));
+  EXPECT_FALSE(keys[1].paste);
+}
+
+TEST(KeyDecoder, PasteSplitAcrossReadsStaysWholeAndDiscardKeepsIt) {
   KeyDecoder d;
-  d.feed("x\x1b[200~hi\x1b[20", t0);
-  d.feed("1~y", t0 + milliseconds(5));
+  // The end marker and a UTF-8 character cut between reads.
+  d.feed("x\x1b[200~hi\xe2\x80", t0);
+  d.feed("\x99s\x1b[20", t0 + milliseconds(5));
+  EXPECT_TRUE(d.pasting());
+  d.feed("1~y", t0 + milliseconds(10));
   d.discardTyped();
   Key k;
-  std::string text;
-  while (d.next(k)) text.push_back(static_cast<char>(k.ch));
-  EXPECT_EQ(text, "hi");
+  std::vector<Key> keys;
+  while (d.next(k)) keys.push_back(k);
+  ASSERT_EQ(keys.size(), 1u) << describe(keys);
+  EXPECT_EQ(pasteOf(keys)->text, "hi's");
 }
 
 TEST(KeyDecoder, PasteWithoutEndMarkerEndsWhenInputGoesQuiet) {
   KeyDecoder d;
   d.feed("\x1b[200~ab", t0);
   EXPECT_TRUE(d.pasting());
+  Key k;
+  EXPECT_FALSE(d.next(k));
   d.expire(t0 + KeyDecoder::kPasteIdleLimit);
   EXPECT_FALSE(d.pasting());
-  Key k;
-  while (d.next(k)) {
-  }
+  ASSERT_TRUE(d.next(k));
+  ASSERT_TRUE(k.paste);
+  EXPECT_EQ(k.paste->text, "ab");
   d.feed("\x1b", t0 + milliseconds(2000));
   d.expire(t0 + milliseconds(2100));
   ASSERT_TRUE(d.next(k));
