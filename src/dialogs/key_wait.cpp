@@ -102,6 +102,7 @@ KeyResult waitKey(Run& run, bool upper, MouseMode mouseMode) {
     if (got && !key.none()) {
       KeyResult result;
       result.mods = key.mods;
+      result.paste = key.paste;  // a paste has neither a character nor a scan code
       if (key.ch != 0) {
         result.key = key.ch;
         if (upper && key.ch >= 'a' && key.ch <= 'z') result.key = key.ch - 'a' + 'A';

@@ -1,6 +1,8 @@
 // Waiting for a key while the clock on the top row keeps time; mouse as keys.
 #pragma once
 
+#include <memory>
+
 #include "state/run.h"
 
 namespace orvex {
@@ -15,11 +17,13 @@ enum class MouseMode {
 };
 
 // ext: scan code of an extended key; key: character code of an ordinary key. Exactly one is
-// nonzero. mods: the shift state of the key (for Shift-arrows).
+// nonzero, or neither for a paste. mods: the shift state of the key (for Shift-arrows).
 struct KeyResult {
   int ext = 0;
   int key = 0;
   uint8_t mods = 0;
+  // A bracketed paste instead of a key (ext and key 0): its text.
+  std::shared_ptr<const PastedText> paste = nullptr;
 };
 
 // Discards waiting keys, then waits for a key (or a mouse event made a key). upper turns an

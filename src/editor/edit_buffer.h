@@ -1,7 +1,9 @@
 // The lines being edited: at most maxLines lines of at most 66 characters, in pages of 58.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orvex {
@@ -46,6 +48,23 @@ struct EditBuffer {
   // Whether line n lies in the marked block.
   bool inBlock(int n) const { return blockMarked && n >= blockStart && n <= blockEnd; }
 };
+
+// What insertText did.
+struct TextInsertion {
+  int line = 0;             // the cursor after the inserted text: its line
+  int position = 0;         // and its place in that line (0-based)
+  size_t notInserted = 0;   // characters of the text left out (no room, or a locked line)
+};
+
+// Inserts text (code page bytes; '\n' ends a line, '\t' is a tab) at position pos (0-based)
+// of line n, as one operation: the text is wrapped at blanks to lineWidth columns from pos
+// on (a word longer than a line is cut), each '\n' starts a new line, a tab becomes four
+// blanks, and what followed pos on line n comes after the text. When maxLines runs out,
+// only as much of the text goes in as leaves room for it all (cut at a blank where one is
+// near); a line before firstEditableLine takes nothing. The work is in proportion to the
+// text within the capacity, however long the text.
+TextInsertion insertText(EditBuffer& buffer, int n, int pos, std::string_view text,
+                         int firstEditableLine);
 
 // Where the window and the cursor are.
 struct EditView {

@@ -94,6 +94,9 @@ class Editor {
   // Handles one key as the key loop does (after the Esc rule). True when the editor is to
   // close. Exposed for the help box and for tests.
   bool handleKey(const KeyResult& key);
+  // A bracketed paste: its text inserted at the cursor as one operation (see insertText),
+  // then one box when characters were replaced, left out or did not fit.
+  void paste(const PastedText& pasted);
 
   // Screen row count and the attributes the editor draws in.
   int screenRows() const;

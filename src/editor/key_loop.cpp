@@ -30,6 +30,12 @@ void Editor::runKeyLoop() {
 
 bool Editor::handleKey(const KeyResult& key) {
   const bool shifted = (key.mods & (kModLeftShift | kModRightShift)) != 0;
+  if (key.paste) {
+    hideCursor();
+    paste(*key.paste);
+    placeCursor();
+    return false;
+  }
   if (key.ext == 0 && key.key == kEsc) {
     if (buffer.blockMarked) {
       unmarkBlock();

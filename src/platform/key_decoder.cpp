@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/glyphs.h"
+#include "platform/plain_equivalents.h"
 
 namespace orvex {
 
@@ -137,8 +138,7 @@ void KeyDecoder::expire(TimePoint now) {
   if (!due || now < *due) return;
   process(true);
   // A paste that went quiet without its end marker is over.
-  paste_ = false;
-  pasteAfterCr_ = false;
+  if (paste_) finishPaste();
 }
 
 std::optional<KeyDecoder::TimePoint> KeyDecoder::deadline() const {
@@ -155,10 +155,16 @@ bool KeyDecoder::next(Key& key) {
 }
 
 void KeyDecoder::discardTyped(size_t keepFirst) {
-  std::deque<Key> kept;
-  for (size_t i = 0; i < keys_.size(); ++i)
-    if (i < keepFirst || keys_[i].pasted) kept.push_back(keys_[i]);
-  keys_.swap(kept);
+  // Only the keys after the first keepFirst are looked at: a key loop that calls this before
+  // every key costs nothing for the keys that wait.
+  if (keepFirst >= keys_.size()) return;
+  auto from = keys_.begin() + static_cast<std::ptrdiff_t>(keepFirst);
+  auto kept = from;
+  for (auto it = from; it != keys_.end(); ++it) {
+    ++work_;
+    if (it->paste) *kept++ = std::move(*it);
+  }
+  keys_.erase(kept, keys_.end());
 }
 
 void KeyDecoder::process(bool settle) {
@@ -168,14 +174,15 @@ void KeyDecoder::process(bool settle) {
     size_t used = paste_ ? decodePasted(rest, settle) : decodeOne(rest, settle);
     if (used == 0) break;  // an incomplete tail waits for more input or the deadline
     pos += used;
+    work_ += used;
   }
   pending_.erase(0, pos);
 }
 
-void KeyDecoder::pushChar(uint8_t ch, uint8_t mods, bool pasted) {
+void KeyDecoder::pushChar(uint8_t ch, uint8_t mods) {
   // Ctrl-@ (NUL) is no key here, whichever form it came in (a raw 0 byte is dropped too).
   if (ch == 0) return;
-  keys_.push_back(Key{ch, usScanCodeFor(ch), mods, pasted});
+  keys_.push_back(Key{ch, usScanCodeFor(ch), mods});
 }
 
 void KeyDecoder::pushExtended(int keyId, uint8_t mods) {
@@ -185,7 +192,7 @@ void KeyDecoder::pushExtended(int keyId, uint8_t mods) {
   if (mods & kModCtrl) scan = codes.ctrl;
   else if (mods & kModAlt) scan = codes.alt;
   else if ((mods & kShift) && codes.shift) scan = codes.shift;
-  keys_.push_back(Key{0, scan, mods, false});
+  keys_.push_back(Key{0, scan, mods});
 }
 
 // Alt with a printable character: the extended code of the US key.
@@ -201,7 +208,7 @@ void KeyDecoder::pushAlt(uint8_t ch, uint8_t mods) {
   else if (ch == '0') scan = 129;
   else if (ch == '-') scan = 130;
   else if (ch == '=') scan = 131;
-  if (scan) keys_.push_back(Key{0, scan, mods, false});
+  if (scan) keys_.push_back(Key{0, scan, mods});
 }
 
 // A key reported by its Unicode code (CSI-u, CSI 27;m;c~).
@@ -209,23 +216,23 @@ void KeyDecoder::pushCodepoint(uint32_t code, uint8_t mods) {
   bool ctrl = mods & kModCtrl, alt = mods & kModAlt, shift = mods & kShift;
   switch (code) {
     case 8: case 127:
-      if (ctrl) keys_.push_back(Key{127, 14, mods, false});
-      else if (alt) keys_.push_back(Key{0, 14, mods, false});
-      else keys_.push_back(Key{8, 14, mods, false});
+      if (ctrl) keys_.push_back(Key{127, 14, mods});
+      else if (alt) keys_.push_back(Key{0, 14, mods});
+      else keys_.push_back(Key{8, 14, mods});
       return;
     case 9:
-      if (ctrl) keys_.push_back(Key{0, 148, mods, false});
-      else if (alt) keys_.push_back(Key{0, 165, mods, false});
-      else if (shift) keys_.push_back(Key{0, 15, mods, false});
-      else keys_.push_back(Key{9, 15, mods, false});
+      if (ctrl) keys_.push_back(Key{0, 148, mods});
+      else if (alt) keys_.push_back(Key{0, 165, mods});
+      else if (shift) keys_.push_back(Key{0, 15, mods});
+      else keys_.push_back(Key{9, 15, mods});
       return;
     case 13:
-      if (ctrl) keys_.push_back(Key{10, 28, mods, false});
-      else if (alt) keys_.push_back(Key{0, 166, mods, false});
-      else keys_.push_back(Key{13, 28, mods, false});
+      if (ctrl) keys_.push_back(Key{10, 28, mods});
+      else if (alt) keys_.push_back(Key{0, 166, mods});
+      else keys_.push_back(Key{13, 28, mods});
       return;
     case 27:
-      keys_.push_back(Key{27, 1, mods, false});
+      keys_.push_back(Key{27, 1, mods});
       return;
     default:
       break;
@@ -244,8 +251,24 @@ void KeyDecoder::pushCodepoint(uint32_t code, uint8_t mods) {
     return;
   }
   if (alt || ctrl) return;
-  int b = unicodeToCp437(code);
-  if (b >= 0) pushChar(static_cast<uint8_t>(b), mods);
+  pushText(code);
+}
+
+// A character as text: its code page byte, the keys of its plain equivalent, or "?" with a
+// beep. A C1 control character is no text and gives nothing.
+void KeyDecoder::pushText(char32_t code) {
+  std::string text;
+  CharFit fit = appendCp437(code, text);
+  for (char c : text) pushChar(static_cast<uint8_t>(c));
+  // The beep is the sign of a character that did not come through as itself and left
+  // nothing readable in its place: "?" or an empty equivalent (a soft hyphen).
+  if (fit == CharFit::Unknown || (fit == CharFit::Replaced && text.empty())) ++beeps_;
+}
+
+// Bytes that are no UTF-8 stand for a character all the same: "?" and a beep.
+void KeyDecoder::pushInvalid() {
+  pushChar('?');
+  ++beeps_;
 }
 
 size_t KeyDecoder::decodeOne(std::string_view s, bool settle) {
@@ -268,31 +291,43 @@ size_t KeyDecoder::decodeOne(std::string_view s, bool settle) {
     pushChar(b);
     return 1;
   }
-  return decodeUtf8(s, settle, false);
+  return decodeUtf8(s, settle);
 }
 
-size_t KeyDecoder::decodeUtf8(std::string_view s, bool settle, bool pasted) {
+// One UTF-8 character at the start of s: its length (0: cut short, wait for more), and its
+// code, or valid false for bytes that are no UTF-8 (a stray byte, a broken or overlong
+// sequence, a surrogate): those are one character of their own.
+size_t KeyDecoder::readUtf8(std::string_view s, bool settle, char32_t& code, bool& valid) {
   auto lead = static_cast<uint8_t>(s[0]);
   size_t len = utf8Length(lead);
-  if (len == 0) return 1;  // a stray byte: dropped
-  uint32_t code = lead & (0xFF >> (len + 1));
+  valid = false;
+  if (len == 0) return 1;
+  code = lead & (0xFF >> (len + 1));
   for (size_t i = 1; i < len; ++i) {
     if (i >= s.size()) return settle ? s.size() : 0;
     auto c = static_cast<uint8_t>(s[i]);
-    if ((c & 0xC0) != 0x80) return i;  // broken: drop what came so far, re-read this byte
+    if ((c & 0xC0) != 0x80) return i;  // broken: what came so far is one, this byte is read again
     code = (code << 6) | (c & 0x3F);
   }
   static constexpr uint32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (code < kMinimum[len] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return len;
-  int b = unicodeToCp437(code);
-  if (b >= 0) pushChar(static_cast<uint8_t>(b), 0, pasted);
+  valid = !(code < kMinimum[len] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF));
   return len;
+}
+
+size_t KeyDecoder::decodeUtf8(std::string_view s, bool settle) {
+  char32_t code = 0;
+  bool valid = false;
+  size_t used = readUtf8(s, settle, code, valid);
+  if (used == 0) return 0;
+  if (valid) pushText(code);
+  else pushInvalid();
+  return used;
 }
 
 size_t KeyDecoder::decodeEscape(std::string_view s, bool settle) {
   if (s.size() == 1) {
     if (!settle) return 0;
-    keys_.push_back(Key{27, 1, 0, false});
+    keys_.push_back(Key{27, 1, 0});
     return 1;
   }
   auto c = static_cast<uint8_t>(s[1]);
@@ -302,7 +337,7 @@ size_t KeyDecoder::decodeEscape(std::string_view s, bool settle) {
     // ESC ESC: rxvt's Alt with a sequence (ESC ESC [ A), or Esc pressed twice.
     if (s.size() == 2) {
       if (!settle) return 0;
-      keys_.push_back(Key{27, 1, 0, false});
+      keys_.push_back(Key{27, 1, 0});
       return 1;
     }
     if (s[2] == '[' || s[2] == 'O') {
@@ -310,7 +345,7 @@ size_t KeyDecoder::decodeEscape(std::string_view s, bool settle) {
       size_t used = s[2] == '[' ? decodeCsi(inner, settle, kModAlt) : decodeSs3(inner, settle, kModAlt);
       return used == 0 ? 0 : used + 1;
     }
-    keys_.push_back(Key{27, 1, 0, false});
+    keys_.push_back(Key{27, 1, 0});
     return 1;
   }
   if (c >= 0x20 && c < 0x7F) {
@@ -318,11 +353,11 @@ size_t KeyDecoder::decodeEscape(std::string_view s, bool settle) {
     return 2;
   }
   if (c == 0x7F || c == 0x08) {
-    keys_.push_back(Key{0, 14, kModAlt, false});
+    keys_.push_back(Key{0, 14, kModAlt});
     return 2;
   }
   if (c == 0x0D) {
-    keys_.push_back(Key{0, 166, kModAlt, false});
+    keys_.push_back(Key{0, 166, kModAlt});
     return 2;
   }
   if (c >= 0x80) {
@@ -405,6 +440,7 @@ size_t KeyDecoder::decodeCsi(std::string_view s, bool settle, uint8_t extraMods)
   } else if (body == "200" && final == '~') {
     paste_ = true;
     pasteAfterCr_ = false;
+    pasteText_ = PastedText{};
   } else if (body.find_first_of(" !\"#%&'()*+,-./<=>?") == std::string_view::npos) {
     interpretCsi(final, body, extraMods);
   }
@@ -437,7 +473,7 @@ void KeyDecoder::interpretCsi(char final, std::string_view body, uint8_t extraMo
       return;
     }
     case 'Z':
-      keys_.push_back(Key{0, 15, static_cast<uint8_t>(mods | kShift), false});
+      keys_.push_back(Key{0, 15, static_cast<uint8_t>(mods | kShift)});
       return;
     case 'a': case 'b': case 'c': case 'd': {
       // rxvt: Shift with the arrows
@@ -489,43 +525,114 @@ void KeyDecoder::mouseEvent(int button, int col, int row, bool release) {
   if (which == 2) mouse_.right = !release;
 }
 
+// Pasted text goes into one PastedText, delivered as a single key when the paste ends.
 size_t KeyDecoder::decodePasted(std::string_view s, bool settle) {
   static constexpr std::string_view kEnd = "\x1b[201~";
+  PastedText& p = pasteText_;
   auto b = static_cast<uint8_t>(s[0]);
   bool afterCr = pasteAfterCr_;
   pasteAfterCr_ = false;
+  if (b >= 0x20 && b < 0x7F) {
+    // A run of plain ASCII in one go: most of any paste.
+    size_t n = 1;
+    while (n < s.size() && static_cast<uint8_t>(s[n]) >= 0x20 && static_cast<uint8_t>(s[n]) < 0x7F) ++n;
+    p.text.append(s.data(), n);
+    return n;
+  }
   if (b == 0x1B) {
     if (s.substr(0, kEnd.size()) == kEnd) {
-      paste_ = false;
+      finishPaste();
       return kEnd.size();
     }
-    if (s.size() < kEnd.size() && kEnd.substr(0, s.size()) == s) {
+    size_t used = escapeLength(s, settle);
+    if (used == 0) {
       pasteAfterCr_ = afterCr;
-      return settle ? s.size() : 0;
+      return 0;
     }
-    return 1;  // an Esc inside pasted text is neither text nor a command: dropped
+    // An escape sequence inside pasted text is neither text nor a command.
+    ++p.leftOut;
+    return used;
   }
   if (b == 0x0D) {
-    pushChar(13, 0, true);
+    p.text.push_back('\n');
     pasteAfterCr_ = true;
     return 1;
   }
   if (b == 0x0A) {
-    if (!afterCr) pushChar(13, 0, true);  // a line end in any convention is one Enter
+    if (!afterCr) p.text.push_back('\n');  // a line end in any convention is one
     return 1;
   }
   if (b == 0x09) {
-    pushChar(9, 0, true);
+    p.text.push_back('\t');
     return 1;
   }
-  if (b < 0x20 || b == 0x7F) return 1;  // control codes in a paste would act as commands
-  if (b < 0x80) {
-    pushChar(b, 0, true);
+  if (b < 0x80) {  // control codes in a paste would act as commands
+    ++p.leftOut;
     return 1;
   }
-  size_t used = decodeUtf8(s, settle, true);
-  if (used == 0) pasteAfterCr_ = afterCr;
+  char32_t code = 0;
+  bool valid = false;
+  size_t used = readUtf8(s, settle, code, valid);
+  if (used == 0) {
+    pasteAfterCr_ = afterCr;
+    return 0;
+  }
+  if (!valid) {
+    p.text.push_back('?');
+    ++p.replaced;
+    ++p.unknown;
+    return used;
+  }
+  switch (appendCp437(code, p.text)) {
+    case CharFit::Exact: break;
+    case CharFit::Replaced: ++p.replaced; break;
+    case CharFit::Unknown:
+      ++p.replaced;
+      ++p.unknown;
+      break;
+    case CharFit::Control: ++p.leftOut; break;
+  }
   return used;
+}
+
+// The length of the escape sequence at the start of s (ESC first) inside pasted text: CSI
+// with its parameters and final byte, or OSC up to its terminator (what copied terminal
+// output carries: colours, titles, links); anything else is the ESC alone, so that no
+// pasted character goes with it. 0 when the sequence is cut short and more may come.
+size_t KeyDecoder::escapeLength(std::string_view s, bool settle) {
+  constexpr size_t kLongest = 4096;
+  if (s.size() < 2) return settle ? s.size() : 0;
+  auto c = static_cast<uint8_t>(s[1]);
+  if (c == '[') {
+    for (size_t i = 2; i < s.size() && i < kLongest; ++i) {
+      auto x = static_cast<uint8_t>(s[i]);
+      if (x >= 0x40 && x <= 0x7E) return i + 1;
+      if (x < 0x20 || x > 0x3F) return 1;  // not a sequence after all
+    }
+  } else if (c == ']') {
+    for (size_t i = 2; i < s.size() && i < kLongest; ++i) {
+      if (s[i] == '\x07') return i + 1;
+      if (s[i] == '\x1b') {
+        if (i + 1 >= s.size()) break;
+        return s[i + 1] == '\\' ? i + 2 : 1;
+      }
+    }
+  } else {
+    return 1;
+  }
+  if (s.size() >= kLongest) return 1;
+  return settle ? 1 : 0;
+}
+
+void KeyDecoder::finishPaste() {
+  paste_ = false;
+  pasteAfterCr_ = false;
+  PastedText text;
+  std::swap(text, pasteText_);
+  if (text.text.empty() && text.replaced == 0 && text.leftOut == 0) return;
+  Key key;
+  key.paste = std::make_shared<const PastedText>(std::move(text));
+  keys_.push_back(std::move(key));
 }
 
 }  // namespace orvex

@@ -64,9 +64,9 @@ std::string terminalBytesForPushedKeys(const std::string& pushed) {
     auto b = static_cast<uint8_t>(pushed[i]);
     if (b == 0) {
       if (i + 1 >= pushed.size()) break;
-      out += terminalBytesForKey(Key{0, static_cast<uint8_t>(pushed[++i]), 0, false});
+      out += terminalBytesForKey(Key{0, static_cast<uint8_t>(pushed[++i]), 0});
     } else {
-      out += terminalBytesForKey(Key{b, usScanCodeFor(b), 0, false});
+      out += terminalBytesForKey(Key{b, usScanCodeFor(b), 0});
     }
   }
   return out;

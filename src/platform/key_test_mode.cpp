@@ -68,8 +68,18 @@ int runKeyTestMode(TerminalPlatform& t, bool withMouse) {
     }
     ++count;
     char line[81];
-    std::snprintf(line, sizeof line, "#%d ch=%d scan=%d mods=%d%s", count, key.ch, key.scan,
-                  key.mods, key.pasted ? " pasted" : "");
+    if (key.paste) {
+      // A paste: its counts and the start of its text, line ends shown as "|".
+      std::string start = key.paste->text.substr(0, 30);
+      for (char& c : start)
+        if (c == '\n') c = '|';
+      std::snprintf(line, sizeof line, "#%d paste replaced=%zu unknown=%zu left-out=%zu text=%s",
+                    count, key.paste->replaced, key.paste->unknown, key.paste->leftOut,
+                    start.c_str());
+    } else {
+      std::snprintf(line, sizeof line, "#%d ch=%d scan=%d mods=%d", count, key.ch, key.scan,
+                    key.mods);
+    }
     std::string text = line;
     text.resize(80, ' ');
     // The list scrolls like a log: the oldest line leaves at the top.

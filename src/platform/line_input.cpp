@@ -77,6 +77,10 @@ class FieldEditor {
 
   // Returns true when the input ends, with its exit key.
   bool handle(const Key& key, bool afterCtrlQ, int& exitKey) {
+    if (key.paste) {
+      pasteText(*key.paste);
+      return false;
+    }
     if (afterCtrlQ) {
       uint8_t letter = static_cast<uint8_t>(key.ch | 0x20);
       if (key.ch == kCtrlS || letter == 's') return apply(Command::Home);
@@ -160,6 +164,30 @@ class FieldEditor {
       if (position_ == length_) ++length_;
     }
     ++position_;
+  }
+
+  // A paste fills the field from the cursor as far as it goes: line ends and tabs become
+  // blanks. One beep when anything did not go in (no room, a character the field does not
+  // take, or one that came as "?").
+  void pasteText(const PastedText& pasted) {
+    bool lost = pasted.unknown > 0 || pasted.leftOut > 0;
+    for (char c : pasted.text) {
+      auto ch = static_cast<uint8_t>(c == '\n' || c == '\t' ? ' ' : c);
+      bool room = insertMode() ? length_ < width_ : position_ < width_;
+      if (!room || !maskAllows(charMask_, ch)) {
+        lost = true;
+        if (!room) break;
+        continue;
+      }
+      if (insertMode()) {
+        for (int i = length_; i > position_; --i) text_[i] = text_[i - 1];
+        ++length_;
+      } else if (position_ == length_) {
+        ++length_;
+      }
+      text_[position_++] = static_cast<char>(ch);
+    }
+    if (lost) screen_.beep();
   }
 
   void deleteAtPosition() {

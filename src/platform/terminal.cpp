@@ -34,6 +34,7 @@ void TerminalKeyboard::pump() {
   auto now = SteadyClock::now();
   if (!bytes.empty()) decoder_.feed(bytes, now);
   decoder_.expire(now);
+  for (unsigned n = decoder_.takeBeeps(); n > 0; --n) display_.buffer().beep();
 }
 
 void TerminalKeyboard::endSessionIfAsked() {
@@ -43,9 +44,13 @@ void TerminalKeyboard::endSessionIfAsked() {
 bool TerminalKeyboard::poll(Key& key) {
   endSessionIfAsked();
   // Whoever looks at the keyboard is between steps of its work: the screen shows where it
-  // stands (a printout's progress box, say). Only changed cells are sent.
-  display_.present();
-  if (!decoder_.hasKey() && !justRead_) pump();
+  // stands (a printout's progress box, say). Only changed cells are sent, and only when no
+  // key waits: keys that came in together are all handled before the screen shows the
+  // result, so a long run of queued input costs no frame per key.
+  if (!decoder_.hasKey()) {
+    display_.present();
+    if (!justRead_) pump();
+  }
   justRead_ = false;
   if (!decoder_.next(key)) return false;
   lastMods_ = key.mods;
@@ -124,9 +129,10 @@ bool TerminalKeyboard::waitForKeyOr(int fd, short events, std::chrono::milliseco
 // at once), not while it was busy, and dropping them would lose what the user typed. Only
 // what came in since, while the program was at work, is thrown away.
 void TerminalKeyboard::discard() {
-  // The caller is about to wait: what it drew goes out before the read, not after it.
-  display_.present();
   size_t typedDuringWait = decoder_.keyCount();
+  // The caller is about to wait: what it drew goes out before the read, not after it. While
+  // keys wait it will not wait, and the frame goes out once they are handled.
+  if (typedDuringWait == 0) display_.present();
   pump();
   decoder_.discardTyped(typedDuringWait);
   justRead_ = true;

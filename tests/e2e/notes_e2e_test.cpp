@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "e2e/office_text.h"
 #include "e2e/tmux_session.h"
 #include "startup/parameter_bytes.h"
 #include "support/tempdir.h"
@@ -220,6 +221,47 @@ TEST(NotesE2E, TwoEditorsAddingEntriesAtOnceKeepBoth) {
   EXPECT_EQ(file.line(2, 7, "Ms Smith"), "Bob's line.");
   EXPECT_EQ(file.line(3, 1, "Ms Smith"), "Class: MATH7      Student: Carl New");
   EXPECT_EQ(file.line(3, 7, "Ms Smith"), "Carl's line.");
+}
+
+// Pasted past what the entry holds (two pages): what fits goes in, every word in order up to
+// where it stopped, and the box counts the characters that did not.
+TEST(NotesE2E, PastePastTheEntrysCapacityInsertsWhatFitsAndCountsTheRest) {
+  SKIP_WITHOUT_TMUX();
+  TempDir home, data;
+  writeFileBytes(home.path() + "/ORVEX.DAT", studentRequest("Ann Lee", "D:").bytes());
+  TmuxSession t(hostCommand(home.path(), data.path()));
+  ASSERT_TRUE(t.waitForText("You are beginning a new Notes file.")) << t.lastCapture;
+  t.sendKeys("Enter");
+  ASSERT_TRUE(t.waitForText("Notes on Ann Lee")) << t.lastCapture;
+  t.paste(officeParagraph(120));  // about 9,800 characters; the entry holds 110 lines of 66
+  ASSERT_TRUE(t.waitForText("did not fit and were not inserted.")) << t.lastCapture;
+  size_t notInserted = 0;
+  {
+    size_t at = t.lastCapture.find(" characters did not fit");
+    size_t from = t.lastCapture.find_last_not_of("0123456789", at - 1) + 1;
+    notInserted = std::stoul(t.lastCapture.substr(from, at - from));
+  }
+  ASSERT_TRUE(keyUntil(t, "Escape", "Notes on Ann Lee")) << t.lastCapture;
+  t.sendKeys("M-s");
+  ASSERT_TRUE(keyUntil(t, "M-q", "Quit Editor?")) << t.lastCapture;
+  t.sendKeys("y");
+  ASSERT_TRUE(t.waitForText("FINISHED status=0")) << t.lastCapture;
+
+  NotesReader file{readFileBytes(data.path() + "/MATH7.STU")};
+  ASSERT_EQ(file.pages(), 2);
+  std::string text;
+  for (int n = 7; n <= 116; ++n) text += file.line(1, n, "Ms Smith") + "\n";
+  EXPECT_FALSE(file.line(1, 116, "Ms Smith").empty()) << "the entry is full";
+  const std::string plain = plainParagraph(120);
+  std::vector<std::string> in = wordsIn(text), all = wordsIn(plain);
+  ASSERT_LT(in.size(), all.size());
+  EXPECT_TRUE(std::equal(in.begin(), in.end(), all.begin()));
+  // The count is what follows the last word inserted (the blank after it may be either side).
+  size_t at = 0;
+  for (size_t i = 0; i < in.size(); ++i) at = plain.find(all[i], at) + all[i].size();
+  size_t rest = plain.size() - at;
+  EXPECT_GE(notInserted + 1, rest);
+  EXPECT_LE(notInserted, rest);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <ctime>
 #include <thread>
 
+#include "e2e/office_text.h"
 #include "e2e/tmux_session.h"
 #include "support/tempdir.h"
 
@@ -159,6 +160,47 @@ TEST_F(PlansE2E, AltSNeverWritesThroughAPlantedTemporaryLink) {
   EXPECT_EQ(folderSnapshot(outside.path()), before);
   EXPECT_NE(lstat((dir.path() + "/^LESSON^.$$$").c_str(), &st), 0);
   EXPECT_EQ(t.lastCapture.find("Cannot"), std::string::npos) << t.lastCapture;
+}
+
+// Office text pasted at column 20 of line 3 goes in whole: wrapped into lines of at most 66
+// characters, every word in order, the characters the code page lacks as their plain
+// equivalents, and one box that counts them.
+TEST_F(PlansE2E, PastedParagraphIsWrappedAndSavedWithPlainEquivalents) {
+  if (!tmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  TmuxSession t(command());
+  ASSERT_TRUE(t.waitForText("NU-PLAN!.001")) << t.lastCapture;
+  press(t, "Enter");
+  ASSERT_TRUE(t.waitForText("001 is next available")) << t.lastCapture;
+  t.sendBytes("001\r");
+  ASSERT_TRUE(t.waitForText("Enter a document description")) << t.lastCapture;
+  t.sendBytes("Pasted\r");
+  ASSERT_TRUE(t.waitForText("Text Editor: EDITNOTE.001")) << t.lastCapture;
+  const std::string prefix = "Fractions week two:";  // the cursor then at column 20
+  t.sendBytes(prefix);
+  ASSERT_TRUE(t.waitForText(prefix)) << t.lastCapture;
+
+  t.paste(" " + officeParagraph());
+  ASSERT_TRUE(t.waitForText("Pasted text:")) << t.lastCapture;
+  EXPECT_NE(t.lastCapture.find("25 characters replaced by plain equivalents"), std::string::npos)
+      << t.lastCapture;
+  press(t, "Escape");  // closes the box
+  t.sendKeys("M-s");
+  ASSERT_TRUE(t.waitFor([&](const std::string&) { return fileExists(dir.path() + "/EDITNOTE.001"); }))
+      << t.lastCapture;
+
+  std::string bytes = readFileBytes(dir.path() + "/EDITNOTE.001");
+  std::vector<std::string> lines;
+  for (size_t at = 0, end; (end = bytes.find("\r\n", at)) != std::string::npos; at = end + 2)
+    lines.push_back(bytes.substr(at, end - at));
+  ASSERT_GE(lines.size(), 9u) << bytes;  // two header lines and 410 characters in 66 columns
+  std::string text;
+  for (size_t i = 2; i < lines.size(); ++i) {
+    EXPECT_LE(lines[i].size(), 66u) << lines[i];
+    text += lines[i] + "\n";
+  }
+  EXPECT_EQ(lines[2].rfind(prefix + " The class read", 0), 0u) << lines[2];
+  EXPECT_EQ(wordsIn(text), wordsIn(prefix + " " + plainParagraph()));
+  for (unsigned char c : bytes) EXPECT_LT(c, 0x80) << "no UTF-8 and no control code in the file";
 }
 
 }  // namespace

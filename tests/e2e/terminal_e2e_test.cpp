@@ -108,16 +108,17 @@ TEST_P(TerminalE2E, BoxGlyphsAndBrightColoursArrive) {
   EXPECT_EQ(t.display("#{alternate_on} #{cursor_flag} #{wrap_flag}"), "1 0 0");
 }
 
-TEST_P(TerminalE2E, PasteArrivesAsTextMarkedPasted) {
+TEST_P(TerminalE2E, PasteArrivesAsOneEventWithItsText) {
   SKIP_WITHOUT_TMUX();
   TmuxSession t(keyTestCommand(GetParam()));
   ASSERT_GT(pidShown(t), 0);
-  t.sendBytes("\x1b[200~x\x1b\ry\x1b[201~");
-  ASSERT_TRUE(t.waitForText("#3 ")) << t.lastCapture;
-  EXPECT_NE(t.lastCapture.find("#1 ch=120 scan=45 mods=0 pasted"), std::string::npos) << t.lastCapture;
-  EXPECT_NE(t.lastCapture.find("#2 ch=13 scan=28 mods=0 pasted"), std::string::npos);
-  EXPECT_NE(t.lastCapture.find("#3 ch=121 scan=21 mods=0 pasted"), std::string::npos);
-  EXPECT_EQ(t.lastCapture.find("#4 "), std::string::npos);
+  // An Esc, a colour sequence and a CR inside the paste; a curly quote; a key after it.
+  t.sendBytes("\x1b[200~x\x1b\x1b[31m\ry\xe2\x80\x99\x1b[201~z");
+  ASSERT_TRUE(t.waitForText("#2 ")) << t.lastCapture;
+  EXPECT_NE(t.lastCapture.find("#1 paste replaced=1 unknown=0 left-out=2 text=x|y'"), std::string::npos)
+      << t.lastCapture;
+  EXPECT_NE(t.lastCapture.find("#2 ch=122 scan=44 mods=0"), std::string::npos);
+  EXPECT_EQ(t.lastCapture.find("#3 "), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Terms, TerminalE2E, ::testing::Values("xterm-256color", "screen-256color", "linux"),

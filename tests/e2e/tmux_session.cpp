@@ -45,6 +45,11 @@ std::string TmuxSession::tmux(const std::string& args) {
 
 void TmuxSession::sendKeys(const std::string& keys) { tmux("send-keys -t 0 " + keys); }
 
+void TmuxSession::paste(const std::string& text) {
+  tmux("set-buffer -b orvex-paste -- " + shellQuote(text));
+  tmux("paste-buffer -p -d -b orvex-paste -t 0");
+}
+
 void TmuxSession::sendBytes(const std::string& bytes) {
   std::string hex;
   char buf[4];

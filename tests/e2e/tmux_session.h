@@ -26,6 +26,9 @@ class TmuxSession {
   void sendKeys(const std::string& keys);
   // Raw bytes typed into the window.
   void sendBytes(const std::string& bytes);
+  // Pastes text (UTF-8) into the window as tmux does: a bracketed paste when the program
+  // asked for one, line ends sent as CR.
+  void paste(const std::string& text);
   // The window's text (-e: with colour sequences).
   std::string capture(bool withColours = false);
   // A tmux format for the window ("#{cursor_x}", "#{alternate_on}").

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -15,8 +16,8 @@ using TimePoint = KeyDecoder::TimePoint;
 const TimePoint t0{};
 constexpr uint8_t kS = kModLeftShift, kC = kModCtrl, kA = kModAlt;
 
-Key ext(uint8_t scan, uint8_t mods = 0) { return Key{0, scan, mods, false}; }
-Key chr(uint8_t ch, uint8_t scan, uint8_t mods = 0) { return Key{ch, scan, mods, false}; }
+Key ext(uint8_t scan, uint8_t mods = 0) { return Key{0, scan, mods}; }
+Key chr(uint8_t ch, uint8_t scan, uint8_t mods = 0) { return Key{ch, scan, mods}; }
 
 std::string describe(const std::vector<Key>& keys) {
   std::string s;
@@ -241,9 +242,17 @@ TEST(KeyDecoder, UnknownAndBrokenSequencesLeaveNoTrace) {
   // Unknown final, focus report, cursor report, DA reply, a cut sequence then a key.
   EXPECT_EQ(describe(decodeAll("\x1b[99~" "\x1b[I" "\x1b[12;40R" "\x1b[?62;c" "\x1b[1\x1b[A" "z")),
             describe({ext(72), chr('z', 44)}));
-  // Stray UTF-8 bytes, a broken sequence, an unmappable character (CJK), Ctrl-@.
-  EXPECT_EQ(describe(decodeAll(std::string("\x80\xff" "\xc3(" "\xe4\xb8\xad" "\x00" "b", 10))),
-            describe({chr('(', 10), chr('b', 48)}));
+  // Stray UTF-8 bytes, a broken sequence, the two bytes of an overlong "/" and a character
+  // the code page lacks with no plain equivalent (CJK) each give one "?" and a beep; Ctrl-@
+  // gives nothing.
+  {
+    KeyDecoder d;
+    EXPECT_EQ(describe(decodeAll(std::string("\x80\xff" "\xc3(" "\xc0\xaf" "\xe4\xb8\xad" "\x00" "b", 12), d)),
+              describe({chr('?', 53), chr('?', 53), chr('?', 53), chr('(', 10), chr('?', 53),
+                        chr('?', 53), chr('?', 53), chr('b', 48)}));
+    EXPECT_EQ(d.takeBeeps(), 6u);
+    EXPECT_EQ(d.takeBeeps(), 0u);
+  }
   // Ctrl-@ reported by its code (CSI-u, and xterm's CSI 27;5;64~) is no key either: the
   // fuzzer found it coming out as a key with neither a character nor a scan code.
   EXPECT_EQ(describe(decodeAll("\x1b[64;5u" "\x1b[27;5;64~" "d")), describe({chr('d', 32)}));
@@ -252,49 +261,75 @@ TEST(KeyDecoder, UnknownAndBrokenSequencesLeaveNoTrace) {
 }
 
 TEST(KeyDecoder, TypedGlyphsNeverBecomeControlCodes) {
-  // U+2022 is the glyph of byte 7 (Ctrl-G) but must not act as one.
-  EXPECT_TRUE(decodeAll("\xe2\x80\xa2").empty());
+  // U+2022 is the glyph of byte 7 (Ctrl-G) but must not act as one: it is typed as "*".
+  EXPECT_EQ(describe(decodeAll("\xe2\x80\xa2")), describe({chr('*', 9)}));
   EXPECT_EQ(describe(decodeAll("\xe2\x88\x99")), describe({chr(0xF9, 0)}));
 }
 
-TEST(KeyDecoder, PasteIsDeliveredAsTextMarkedPasted) {
+TEST(KeyDecoder, TypedCharactersTheCodePageLacksComeAsTheirPlainEquivalent) {
   KeyDecoder d;
-  Key k;
-  d.feed("\x1b[200~a\r\x1b" "b\nc\r\n\x01\xc3\xa9\x1b[201~\r", t0);
-  std::vector<Key> keys;
-  while (d.next(k)) keys.push_back(k);
-  ASSERT_EQ(keys.size(), 8u) << describe(keys);
-  std::string text;
-  for (size_t i = 0; i < 7; ++i) {
-    EXPECT_TRUE(keys[i].pasted) << i;
-    text.push_back(static_cast<char>(keys[i].ch));
-  }
-  // Esc and Ctrl-A inside the paste are dropped; CR, LF and CR LF are each one Enter.
-  EXPECT_EQ(text, "a\rb\rc\r\x82");
-  EXPECT_EQ(keys[7], chr(13, 28));
-  EXPECT_FALSE(keys[7].pasted);
+  // "€" typed, a curly quote reported by its code (CSI-u), a soft hyphen.
+  EXPECT_EQ(describe(decodeAll("\xe2\x82\xac" "\x1b[8217u" "\xc2\xad", d)),
+            describe({chr('E', 18), chr('U', 22), chr('R', 19), chr('\'', 40)}));
+  // The soft hyphen leaves nothing to see: its beep is the sign that it came.
+  EXPECT_EQ(d.takeBeeps(), 1u);
 }
 
-TEST(KeyDecoder, PasteEndMarkerSplitAcrossReadsAndDiscardKeepsPaste) {
+// The one paste key among what came, or a failure.
+std::shared_ptr<const PastedText> pasteOf(const std::vector<Key>& keys) {
+  for (const Key& k : keys)
+    if (k.paste) return k.paste;
+  ADD_FAILURE() << "no paste among " << describe(keys);
+  return std::make_shared<const PastedText>();
+}
+
+TEST(KeyDecoder, PasteIsOneKeyCarryingItsText) {
+  // Line ends in every convention; an Esc, Ctrl-A, a colour sequence, a title (OSC) and a
+  // C1 control inside are left out and counted; curly quotes, "…" and "€" come as their
+  // plain equivalents, CJK and a broken byte as "?"; é is the code page's own.
+  std::vector<Key> keys = decodeAll(
+      "\x1b[200~a\r\x1b" "b\nc\r\n\x01\x1b[31md\x1b]0;title\x07\tx\xc2\x85"
+      "\xe2\x80\x9cq\xe2\x80\x9d \xe2\x80\xa6\xe2\x82\xac \xe4\xb8\xad\xff\xc3\xa9"
+      "\x1b[201~\r");
+  ASSERT_EQ(keys.size(), 2u) << describe(keys);
+  ASSERT_TRUE(keys[0].paste);
+  EXPECT_TRUE(keys[0].none() == false);
+  const PastedText& p = *keys[0].paste;
+  EXPECT_EQ(p.text, "a\nb\nc\nd\tx\"q\" ...EUR ??\x82");
+  EXPECT_EQ(p.replaced, 6u);  // two quotes, "…", "€", CJK, the broken byte
+  EXPECT_EQ(p.unknown, 2u);
+  EXPECT_EQ(p.leftOut, 5u);   // Esc, Ctrl-A, the colour sequence, the title, the C1 control
+  // The Enter after the end marker is a typed key again.
+  EXPECT_EQ(keys[1], chr(13, 28));
+  EXPECT_FALSE(keys[1].paste);
+}
+
+TEST(KeyDecoder, PasteSplitAcrossReadsStaysWholeAndDiscardKeepsIt) {
   KeyDecoder d;
-  d.feed("x\x1b[200~hi\x1b[20", t0);
-  d.feed("1~y", t0 + milliseconds(5));
+  // The end marker and a UTF-8 character cut between reads.
+  d.feed("x\x1b[200~hi\xe2\x80", t0);
+  d.feed("\x99s\x1b[20", t0 + milliseconds(5));
+  EXPECT_TRUE(d.pasting());
+  d.feed("1~y", t0 + milliseconds(10));
   d.discardTyped();
   Key k;
-  std::string text;
-  while (d.next(k)) text.push_back(static_cast<char>(k.ch));
-  EXPECT_EQ(text, "hi");
+  std::vector<Key> keys;
+  while (d.next(k)) keys.push_back(k);
+  ASSERT_EQ(keys.size(), 1u) << describe(keys);
+  EXPECT_EQ(pasteOf(keys)->text, "hi's");
 }
 
 TEST(KeyDecoder, PasteWithoutEndMarkerEndsWhenInputGoesQuiet) {
   KeyDecoder d;
   d.feed("\x1b[200~ab", t0);
   EXPECT_TRUE(d.pasting());
+  Key k;
+  EXPECT_FALSE(d.next(k));
   d.expire(t0 + KeyDecoder::kPasteIdleLimit);
   EXPECT_FALSE(d.pasting());
-  Key k;
-  while (d.next(k)) {
-  }
+  ASSERT_TRUE(d.next(k));
+  ASSERT_TRUE(k.paste);
+  EXPECT_EQ(k.paste->text, "ab");
   d.feed("\x1b", t0 + milliseconds(2000));
   d.expire(t0 + milliseconds(2100));
   ASSERT_TRUE(d.next(k));
@@ -355,6 +390,29 @@ TEST(KeyDecoder, RandomInputNeverCrashesAndAlwaysSettles) {
     while (d.next(k)) {
     }
     EXPECT_FALSE(d.deadline().has_value());
+  }
+}
+
+// The key loop over queued input: before each key the program drops the keys typed while it
+// worked (none here), then takes the key. What the decoder does for that must grow with the
+// input, not with its square (a 1 MB paste once took minutes).
+TEST(KeyDecoder, WorkGrowsInProportionToTheInput) {
+  auto loopWork = [](size_t n, bool bracketed) {
+    std::string text;
+    for (size_t i = 0; i < n; ++i) text += (i % 40 == 39) ? '\r' : static_cast<char>('a' + i % 26);
+    KeyDecoder d;
+    d.feed(bracketed ? "\x1b[200~" + text + "\x1b[201~" : text, t0);
+    Key k;
+    size_t taken = 0;
+    do {
+      d.discardTyped(d.keyCount());
+    } while (d.next(k) && ++taken);
+    EXPECT_GT(taken, 0u);
+    return d.work();
+  };
+  for (bool bracketed : {false, true}) {
+    size_t small = loopWork(1000, bracketed), large = loopWork(4000, bracketed);
+    EXPECT_LE(large, 5 * small) << (bracketed ? "pasted" : "typed") << ": " << small << " -> " << large;
   }
 }
 

@@ -23,7 +23,7 @@ TEST(KeyEncoder, EveryExtendedKeyTheProgramUsesDecodesBack) {
                        65, 66, 67, 68, 71, 72, 73, 75, 77, 79, 80, 81, 82, 83, 84, 93, 94, 96, 103,
                        104, 113, 115, 116, 117, 118, 119, 132, 120, 129};
   for (int scan : scans) {
-    std::string bytes = terminalBytesForKey(Key{0, static_cast<uint8_t>(scan), 0, false});
+    std::string bytes = terminalBytesForKey(Key{0, static_cast<uint8_t>(scan), 0});
     ASSERT_FALSE(bytes.empty()) << scan;
     auto keys = decode(bytes);
     ASSERT_EQ(keys.size(), 1u) << scan;

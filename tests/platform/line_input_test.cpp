@@ -104,6 +104,38 @@ TEST(LineInput, FullBeepWhenTypingPastTheEnd) {
   EXPECT_EQ(f.screen.beepCount(), 1);
 }
 
+TEST(LineInput, PasteFillsTheFieldAndBeepsOnceWhenSomethingDidNotGoIn) {
+  struct Case {
+    const char* name;
+    bool insert;
+    std::string before;  // typed first, the cursor then at Home
+    std::string text;    // pasted
+    int mask;
+    std::string after;
+    int beeps;
+  };
+  const Case cases[] = {
+      // Line ends and tabs are blanks; what is past the width is lost, with one beep.
+      {"fills to the width", true, "", "ab\ncd\tefghijk", 63, "ab cd efgh", 1},
+      {"inserts before what was typed", true, "XY", "12", 63, "12XY", 0},
+      {"insert mode stops when the field is full", true, "XYZ", "1234567890", 63, "1234567XYZ", 1},
+      {"overstrike writes over", false, "XYZ", "12", 63, "12Z", 0},
+      // Digits only: the letters are rejected, one beep for all of them.
+      {"the mask rejects characters", true, "", "a1b2c3", 2, "123", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Field f(10, c.insert);
+    f.keyboard.type(c.before + "<Home>");
+    PastedText p;
+    p.text = c.text;
+    f.keyboard.typePaste(p);
+    f.run("<Enter>", c.mask);
+    EXPECT_EQ(f.typed(), c.after);
+    EXPECT_EQ(f.screen.beepCount(), c.beeps);
+  }
+}
+
 TEST(LineInput, NoRejectBeepWhenSwitchedOff) {
   Field f(3);
   f.options.rejectBeep = false;

@@ -9,7 +9,7 @@ namespace orvex::test {
 
 namespace {
 
-Key ext(uint8_t scan, uint8_t mods = 0) { return Key{0, scan, mods, false}; }
+Key ext(uint8_t scan, uint8_t mods = 0) { return Key{0, scan, mods}; }
 
 bool namedKey(const std::string& name, Key& key) {
   static const std::map<std::string, Key> plain = {
@@ -119,6 +119,12 @@ void FakeKeyboard::typeAhead(const std::string& script) {
   for (const Key& k : parseKeys(script)) waiting_.push_back(k);
 }
 
+void FakeKeyboard::typePaste(const PastedText& pasted) {
+  Key key;
+  key.paste = std::make_shared<const PastedText>(pasted);
+  script_.push_back(key);
+}
+
 bool FakeKeyboard::poll(Key& key) {
   if (waiting_.empty() && releaseOnPoll && !script_.empty()) {
     waiting_.push_back(script_.front());
@@ -166,7 +172,7 @@ void FakeKeyboard::discard() {
   ++discards;
   std::deque<Key> kept;
   for (const Key& k : waiting_)
-    if (k.pasted) kept.push_back(k);
+    if (k.paste) kept.push_back(k);
   waiting_.swap(kept);
 }
 

@@ -49,6 +49,8 @@ class FakeKeyboard : public Keyboard, public KeyWatch {
   // if typed while it waited; keys "typed ahead" (typeAhead) are waiting already.
   void type(const std::string& script);
   void typeAhead(const std::string& script);
+  // Appends a bracketed paste of text (code page bytes, '\n' line ends) to the script.
+  void typePaste(const PastedText& pasted);
   // When set, a poll with no key waiting takes the next key of the script (a key typed
   // while the program was busy, e.g. during a printout).
   bool releaseOnPoll = false;
