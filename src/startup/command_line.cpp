@@ -96,19 +96,16 @@ CommandLineRequest classifyArguments(int argc, const char* const* argv,
   for (const std::string& w : words) longForm = longForm || w.rfind("--", 0) == 0;
 
   if (longForm) {
+    // --help and --version answer whatever else is there (the first of them wins).
+    for (const std::string& w : words) {
+      if (w == "--help" || w == "--version") {
+        request.kind = w == "--help" ? CommandLineRequest::Kind::help : CommandLineRequest::Kind::version;
+        return request;
+      }
+    }
     bool teacherSeen = false, formatSeen = false;
     for (size_t i = 0; i < words.size(); ++i) {
       const std::string& w = words[i];
-      if (w == "--help") {
-        request = CommandLineRequest{};
-        request.kind = CommandLineRequest::Kind::help;
-        return request;
-      }
-      if (w == "--version") {
-        request = CommandLineRequest{};
-        request.kind = CommandLineRequest::Kind::version;
-        return request;
-      }
       const bool takesValue = w == "--read-notes" || w == "--teacher" || w == "--format";
       if (!takesValue) {
         if (w.rfind("--", 0) == 0) return error("unknown option " + w);

@@ -160,7 +160,7 @@ NotesReading readNotesBytes(const std::string& bytes, const std::optional<std::s
 std::string notesReadingText(const NotesReading& reading, const std::string& fileName) {
   std::string out = fileName + ": ";
   if (!reading.directoryRead) return out + "not a notes file\n";
-  out += reading.pagesPerEntry ? std::to_string(reading.pagesPerEntry) + " pages per entry, "
+  out += reading.pagesPerEntry ? std::to_string(reading.pagesPerEntry) + (reading.pagesPerEntry == 1 ? " page" : " pages") + " per entry, "
                                : std::string("no page count, ");
   out += std::to_string(reading.entries.size()) + (reading.entries.size() == 1 ? " entry\n" : " entries\n");
   for (const NotesReadEntry& e : reading.entries) {

@@ -8,6 +8,7 @@
 
 #include "e2e/tmux_session.h"
 #include "startup/parameter_bytes.h"
+#include "support/run_orvex.h"
 #include "support/tempdir.h"
 
 namespace orvex::test {
@@ -177,6 +178,39 @@ TEST(NotesE2E, SecondEditorOnOneFileWaitsForTheFirst) {
   EXPECT_EQ(file.line(1, 7, "Ms Smith"), "Ann first. More.");
   EXPECT_EQ(file.line(2, 1, "Ms Smith"), "Class: MATH7      Student: Bob Hart");
   EXPECT_EQ(file.line(2, 7, "Ms Smith"), "Bob second.");
+}
+
+// orvex --read-notes beside an editor that holds the notes file (deny write, as a host may
+// ask): the reader gets every entry and changes no byte, and the editor saves afterwards.
+TEST(NotesE2E, ReaderBesideARunningEditor) {
+  SKIP_WITHOUT_TMUX();
+  TempDir home, data;
+  HostParameters p = studentRequest("Ann Lee", "D:");
+  p.integers[field::kShareMode] = 2;
+  writeFileBytes(home.path() + "/ORVEX.DAT", p.bytes());
+  TmuxSession t(hostCommand(home.path(), data.path()));
+  ASSERT_TRUE(t.waitForText("You are beginning a new Notes file.")) << t.lastCapture;
+  t.sendKeys("Enter");
+  ASSERT_TRUE(t.waitForText("Notes on Ann Lee")) << t.lastCapture;
+  ASSERT_TRUE(typeSlowly(t, "", "First.")) << t.lastCapture;
+  t.sendKeys("M-s");  // the file now exists, held open by the editor
+  const std::string path = data.path() + "/MATH7.STU";
+  std::string before;
+  for (int i = 0; i < 50 && before.size() != 3864u + 116 * 66; ++i, ::usleep(100000)) before = readFileBytes(path);
+  ASSERT_EQ(before.size(), 3864u + 116 * 66);
+
+  const Ran ran = runOrvex(data.path(), {"--read-notes", path, "--teacher", "Ms Smith"});
+  EXPECT_EQ(ran.status, 0) << ran.err;
+  EXPECT_NE(ran.out.find("\n--- 1: Ann Lee (1 page, 7 lines, enciphered)\n"), std::string::npos) << ran.out;
+  EXPECT_NE(ran.out.find("\nFirst.\n"), std::string::npos) << ran.out;
+  EXPECT_EQ(readFileBytes(path), before);
+
+  ASSERT_TRUE(typeSlowly(t, "First.", " Then.")) << t.lastCapture;
+  ASSERT_TRUE(keyUntil(t, "M-q", "Do you want to save these changes?")) << t.lastCapture;
+  t.sendKeys("y");
+  ASSERT_TRUE(t.waitForText("FINISHED status=0")) << t.lastCapture;
+  NotesReader file{readFileBytes(path)};
+  EXPECT_EQ(file.line(1, 7, "Ms Smith"), "First. Then.");
 }
 
 }  // namespace

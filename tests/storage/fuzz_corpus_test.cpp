@@ -4,10 +4,14 @@
 
 #include <dirent.h>
 
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "storage/notes_reader.h"
 #include "support/fuzz_entries.h"
+#include "support/run_orvex.h"
 #include "support/tempdir.h"
 
 namespace orvex::test {
@@ -35,6 +39,45 @@ void replay(const std::string& folder, int (*entry)(const uint8_t*, size_t)) {
 }
 
 TEST(FuzzCorpus, NotesFiles) { replay("notes", fuzzNotesFile); }
+// The notes corpus through orvex --read-notes: the reader under several names (the sanitizers
+// catch what goes wrong), then the binary on a copy of every file, which must end with 0 or 1
+// and leave each file as it was.
+TEST(FuzzCorpus, NotesFilesThroughTheReader) {
+  const auto files = corpusFiles("notes");
+  ASSERT_FALSE(files.empty());
+  TempDir copies;
+  std::vector<std::string> names;
+  for (const auto& file : files) {
+    SCOPED_TRACE(file);
+    const std::string bytes = readFileBytes(file);
+    for (const auto& teacher : {std::optional<std::string>(), std::optional<std::string>("Ms Smith"),
+                                std::optional<std::string>("")}) {
+      const NotesReading r = readNotesBytes(bytes, teacher);
+      EXPECT_FALSE(notesReadingText(r, "F").empty());
+      EXPECT_EQ(notesReadingJson(r, "F").back(), '\n');
+    }
+    names.push_back(std::to_string(names.size()));
+    writeFileBytes(copies.path() + "/" + names.back(), bytes);
+  }
+  const std::string statuses = copies.path() + "/statuses";
+  const std::string loop = "cd " + shQuoted(copies.path()) + " && for f in $(seq 0 " +
+                           std::to_string(names.size() - 1) + "); do " + shQuoted(ORVEX_BINARY) +
+                           " --read-notes $f --teacher 'Ms Smith' >/dev/null 2>&1 </dev/null; echo $?; done >" +
+                           shQuoted(statuses);
+  ASSERT_EQ(std::system(loop.c_str()), 0);
+  const std::string seen = readFileBytes(statuses);
+  size_t at = 0;
+  for (size_t i = 0; i < names.size(); ++i) {
+    SCOPED_TRACE(files[i]);
+    const size_t end = seen.find('\n', at);
+    ASSERT_NE(end, std::string::npos);
+    const std::string status = seen.substr(at, end - at);
+    at = end + 1;
+    EXPECT_TRUE(status == "0" || status == "1") << status;
+    EXPECT_EQ(readFileBytes(copies.path() + "/" + names[i]), readFileBytes(files[i]));
+  }
+}
+
 TEST(FuzzCorpus, ParameterFiles) { replay("params", fuzzParameterFile); }
 TEST(FuzzCorpus, KeyDecoder) { replay("keys", fuzzKeyDecoder); }
 
