@@ -6,6 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <regex>
+#include <sstream>
+
 #include "e2e/tmux_session.h"
 #include "startup/parameter_bytes.h"
 #include "support/run_orvex.h"
@@ -211,6 +214,67 @@ TEST(NotesE2E, ReaderBesideARunningEditor) {
   ASSERT_TRUE(t.waitForText("FINISHED status=0")) << t.lastCapture;
   NotesReader file{readFileBytes(path)};
   EXPECT_EQ(file.line(1, 7, "Ms Smith"), "First. Then.");
+}
+
+// The bytes of a hex dump that follows `marker` in a document: lines "offset  hex hex ...",
+// each offset the count of the bytes before it.
+std::string dumpAfter(const std::string& document, const std::string& marker) {
+  size_t at = document.find(marker);
+  if (at == std::string::npos) return "<no " + marker + ">";
+  at = document.find("```text\n", at);
+  const size_t end = document.find("```\n", at + 8);
+  std::istringstream lines(document.substr(at + 8, end - at - 8));
+  const std::regex row("([0-9a-f]{4})((?:  ?[0-9a-f]{2})+)");
+  std::string bytes, line;
+  std::smatch m;
+  while (std::getline(lines, line)) {
+    if (!std::regex_match(line, m, row)) return "<bad line " + line + ">";
+    if (std::stoul(m[1].str(), nullptr, 16) != bytes.size()) return "<offset " + m[1].str() + ">";
+    std::istringstream hex(m[2].str());
+    std::string pair;
+    while (hex >> pair) bytes += static_cast<char>(std::stoi(pair, nullptr, 16));
+  }
+  return bytes;
+}
+
+// The worked example of docs/host-interface.md, run as it says: the parameter file written is
+// the dump shown there, and the run ends with the result word shown there.
+TEST(NotesE2E, HostInterfaceWorkedExample) {
+  SKIP_WITHOUT_TMUX();
+  const std::string document = readFileBytes(std::string(ORVEX_SOURCE_DIR) + "/docs/host-interface.md");
+  const std::string parameters = dumpAfter(document, "<!-- worked-example: ORVEX.DAT -->");
+  const std::string result = dumpAfter(document, "<!-- worked-example: result -->");
+  // The dump is the request the text describes.
+  HostParameters described = studentRequest("Ann Lee", "D:");
+  described.integers[field::kShareMode] = 2;
+  described.integers[13] = 3;  // absences, unauthorised absences, lates
+  described.integers[14] = 1;
+  described.integers[15] = 2;
+  described.texts[0] = "T";
+  described.texts[3] = described.texts[4] = "C:\\";
+  described.texts[9] = "Mathematics 7";
+  described.texts[16] = "C:";
+  described.texts[17] = "C:\\";
+  ASSERT_EQ(parameters, described.bytes());
+  ASSERT_EQ(result.size(), 2u) << result;
+
+  TempDir home, data;
+  writeFileBytes(home.path() + "/ORVEX.DAT", parameters);
+  TmuxSession t(hostCommand(home.path(), data.path()));
+  ASSERT_TRUE(t.waitForText("You are beginning a new Notes file.")) << t.lastCapture;
+  t.sendKeys("Enter");
+  ASSERT_TRUE(t.waitForText("Notes on Ann Lee")) << t.lastCapture;
+  ASSERT_TRUE(typeSlowly(t, "", "Reads well.")) << t.lastCapture;
+  t.sendKeys("M-s");
+  ASSERT_TRUE(keyUntil(t, "M-q", "Quit Editor?")) << t.lastCapture;
+  t.sendKeys("y");
+  ASSERT_TRUE(t.waitForText("FINISHED status=0")) << t.lastCapture;
+  EXPECT_EQ(readFileBytes(home.path() + "/ORVEX.DAT"), result);
+  const std::string notes = readFileBytes(data.path() + "/MATH7.STU");
+  EXPECT_EQ(notes.size(), 11520u);
+  // The cipher example: "T" of line 2 under Ms Smith's key.
+  ASSERT_GT(notes.size(), 3864u + 66);
+  EXPECT_EQ(static_cast<unsigned char>(notes[3864 + 66]), 0xBD);
 }
 
 }  // namespace
