@@ -14,11 +14,13 @@ set(CPACK_PACKAGE_NAME orvex)
 set(CPACK_PACKAGE_VENDOR "orvex")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "full-screen text-mode editor for teachers' notes and lesson plans")
+# The long description of the package, one paragraph in lines of at most 80 columns.
 set(CPACK_PACKAGE_DESCRIPTION
-  "orvex is a full-screen editor for Linux terminals that keeps a teacher's notes on\
- students and tests in enciphered notes files, lesson plans and free documents in numbered\
- text files, and prints, exports and dials around them. A host grading program can start\
- it through a parameter file and read back a result word.")
+  "orvex is a full-screen editor for Linux terminals that keeps a teacher's notes
+on students and tests in enciphered notes files, and lesson plans and free
+documents in numbered text files; it prints, exports and dials around them.
+A host grading program can start it through a parameter file and read back a
+result word.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
