@@ -14,6 +14,16 @@ cmake -S "$source_dir" -B "$build" -DCMAKE_BUILD_TYPE=Release -DORVEX_TESTS=OFF 
 cmake --build "$build" --target orvex -j"$(nproc)" >/dev/null
 version="$(sed -n 's/^project(orvex VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")"
 [ -n "$version" ] || fail "no version in CMakeLists.txt"
+# cmake --install with a prefix of its own.
+prefix="$(mktemp -d)"
+trap 'rm -rf "$prefix"' EXIT
+cmake --install "$build" --prefix "$prefix" >/dev/null
+for path in bin/orvex share/man/man1/orvex.1 share/doc/orvex/README.md share/doc/orvex/files.md \
+            share/doc/orvex/host-interface.md; do
+  [ -f "$prefix/$path" ] || fail "cmake --install put no $path under the prefix"
+done
+[ "$("$prefix/bin/orvex" --version)" = "orvex $version" ] || fail "the installed orvex --version is wrong"
+
 arch="$(dpkg --print-architecture)"
 deb="$build/orvex_${version}_${arch}.deb"
 rm -f "$deb"

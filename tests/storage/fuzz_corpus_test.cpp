@@ -5,11 +5,9 @@
 #include <dirent.h>
 
 #include <cstdlib>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "storage/notes_reader.h"
 #include "support/fuzz_entries.h"
 #include "support/run_orvex.h"
 #include "support/tempdir.h"
@@ -39,28 +37,22 @@ void replay(const std::string& folder, int (*entry)(const uint8_t*, size_t)) {
 }
 
 TEST(FuzzCorpus, NotesFiles) { replay("notes", fuzzNotesFile); }
-// The notes corpus through orvex --read-notes: the reader under several names (the sanitizers
-// catch what goes wrong), then the binary on a copy of every file, which must end with 0 or 1
-// and leave each file as it was.
+
+// The notes corpus through orvex --read-notes (the reader itself runs in the notes entry
+// above): the binary on a copy of every file must end with 0 or 1 and leave it as it was.
 TEST(FuzzCorpus, NotesFilesThroughTheReader) {
   const auto files = corpusFiles("notes");
   ASSERT_FALSE(files.empty());
   TempDir copies;
   std::vector<std::string> names;
   for (const auto& file : files) {
-    SCOPED_TRACE(file);
-    const std::string bytes = readFileBytes(file);
-    for (const auto& teacher : {std::optional<std::string>(), std::optional<std::string>("Ms Smith"),
-                                std::optional<std::string>("")}) {
-      const NotesReading r = readNotesBytes(bytes, teacher);
-      EXPECT_FALSE(notesReadingText(r, "F").empty());
-      EXPECT_EQ(notesReadingJson(r, "F").back(), '\n');
-    }
     names.push_back(std::to_string(names.size()));
-    writeFileBytes(copies.path() + "/" + names.back(), bytes);
+    writeFileBytes(copies.path() + "/" + names.back(), readFileBytes(file));
   }
   const std::string statuses = copies.path() + "/statuses";
-  const std::string loop = "cd " + shQuoted(copies.path()) + " && for f in $(seq 0 " +
+  // Leaks are looked for in the reader's own replay above; here a leak check at each of the
+  // many exits would only cost time.
+  const std::string loop = "cd " + shQuoted(copies.path()) + " && export ASAN_OPTIONS=detect_leaks=0 && for f in $(seq 0 " +
                            std::to_string(names.size() - 1) + "); do " + shQuoted(ORVEX_BINARY) +
                            " --read-notes $f --teacher 'Ms Smith' >/dev/null 2>&1 </dev/null; echo $?; done >" +
                            shQuoted(statuses);
