@@ -1,6 +1,8 @@
 // orvex: a full-screen text-mode editor for teachers' notes, lesson plans and documents.
 // Started by the host grading program with the single byte 0xEA as its command line, or on
-// its own with one-character options ("orvex ?" lists them).
+// its own with one-character options ("orvex ?" lists them); a few long options ("--help")
+// do their work without the editor.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -13,8 +15,52 @@
 #include "platform/terminal_platform.h"
 #include "startup/command_line.h"
 #include "startup/program.h"
+#include "startup/read_notes.h"
 
 namespace {
+
+void printLines(FILE* to, const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) {
+    std::fwrite(line.data(), 1, line.size(), to);
+    std::fputc('\n', to);
+  }
+  std::fflush(to);
+}
+
+void writeAll(FILE* to, const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), to);
+  std::fflush(to);
+}
+
+bool fileExists(const std::string& word) {
+  struct stat st;
+  return ::stat(word.c_str(), &st) == 0;
+}
+
+// Long options and file names are answered here, before the terminal is touched; -1 when
+// the editor is to run.
+int answerWithoutEditor(int argc, char** argv) {
+  using Kind = orvex::CommandLineRequest::Kind;
+  const orvex::CommandLineRequest request = orvex::classifyArguments(argc, argv, fileExists);
+  switch (request.kind) {
+    case Kind::run: return -1;
+    case Kind::help: printLines(stdout, orvex::helpLines()); return 0;
+    case Kind::version: printLines(stdout, {orvex::versionLine()}); return 0;
+    case Kind::usageError:
+      printLines(stderr, {"orvex: " + request.message});
+      printLines(stderr, orvex::helpLines());
+      return 2;
+    case Kind::fileNamed: printLines(stderr, orvex::fileNamedLines(request.message)); return 2;
+    case Kind::readNotes: {
+      std::string out, err;
+      const int status = orvex::readNotesCommand(request, out, err);
+      writeAll(stdout, out);
+      writeAll(stderr, err);
+      return status;
+    }
+  }
+  return -1;
+}
 
 void printLine(const std::string& line) {
   std::fwrite(line.data(), 1, line.size(), stdout);
@@ -46,6 +92,7 @@ bool noColourWanted() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const int status = answerWithoutEditor(argc, argv); status >= 0) return status;
   const std::string commandLine = orvex::normaliseCommandLine(orvex::joinArguments(argc, argv));
   // The usage text goes to the console as it is, before the terminal is touched.
   if (orvex::usageRequested(commandLine)) {

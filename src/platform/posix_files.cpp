@@ -766,6 +766,7 @@ class PosixFiles : public Files {
   }
 
  private:
+  friend int orvex::readHostFileShared(const std::string& hostPath, std::string& bytes);
   DriveMap drives_;
   int currentDrive_ = 2;
   std::array<std::vector<std::string>, 26> folders_;
@@ -1105,6 +1106,26 @@ ssize_t writeWithoutSigpipe(int fd, const void* data, size_t count) {
   ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   errno = saved;
   return n;
+}
+
+int readHostFileShared(const std::string& hostPath, std::string& bytes) {
+  bytes.clear();
+  // Non-blocking, so that a named pipe cannot hold the open; only a regular file is read.
+  const int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return dosErrorFor(errno);
+  struct stat st;
+  int err = ::fstat(fd, &st) != 0 ? dosErrorFor(errno) : S_ISREG(st.st_mode) ? 0 : dosError::kAccessDenied;
+  if (!err) err = PosixFiles::takeShareLocks(fd, access::kRead, sharing::kDenyNone);
+  char chunk[65536];
+  while (!err) {
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) err = dosErrorFor(errno);
+    if (n <= 0) break;
+    bytes.append(chunk, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return err;
 }
 
 bool setReportingDeviceCloser(Files& files, ReportingDeviceCloser closer) {

@@ -64,6 +64,12 @@ std::unique_ptr<Files> makePosixFiles(const DriveMap& drives, const std::string&
 // Installs the device opener (and closer) on files made by makePosixFiles; false when files
 // is some other implementation.
 bool setDeviceOpener(Files& files, DeviceOpener opener, DeviceCloser closer = nullptr);
+// Reads the whole of a host file for a look from outside the editor: opened read-only with
+// deny-none sharing (so an editor or host that holds it keeps working, and can open it
+// while it is read), never written. An error word: 0, or 32 when an open that denies reading
+// holds it, 5 for a folder or device, 2 for a missing file.
+int readHostFileShared(const std::string& hostPath, std::string& bytes);
+
 // Installs the reporting closer on files made by makePosixFiles; false for other files.
 bool setReportingDeviceCloser(Files& files, ReportingDeviceCloser closer);
 // Installs the device writer on files made by makePosixFiles; false for other files.

@@ -1,5 +1,7 @@
 #include "startup/command_line.h"
 
+#include "startup/version.h"
+
 namespace orvex {
 
 std::string joinArguments(int argc, const char* const* argv) {
@@ -44,6 +46,103 @@ const std::vector<std::string>& usageLines() {
       "",
   };
   return lines;
+}
+
+const std::vector<std::string>& helpLines() {
+  static const std::vector<std::string> lines = [] {
+    std::vector<std::string> all = usageLines();
+    const std::vector<std::string> more = {
+        "Option letters are looked for in every word, in either case: \"orvex mp1\" and",
+        "\"orvex m p 1\" are the same, and so is any other word holding those letters.",
+        "orvex opens no file named on its command line: it edits the documents",
+        "EDITNOTE.001 to EDITNOTE.500 of the folder it starts in, picked from a list.",
+        "",
+        "orvex --help                 this text",
+        "orvex --version              the version",
+        "orvex --read-notes FILE [--teacher NAME] [--format text|json]",
+        "                             print every entry of a notes file, deciphered with",
+        "                             the teacher's key; the file is not changed",
+        "",
+        "See orvex(1) for the files, the host program's parameter file and the keys.",
+        "",
+    };
+    all.insert(all.end(), more.begin(), more.end());
+    return all;
+  }();
+  return lines;
+}
+
+std::string versionLine() { return std::string("orvex ") + kOrvexVersion; }
+
+std::vector<std::string> fileNamedLines(const std::string& word) {
+  return {
+      "orvex: " + word + " is a file; orvex does not open files named on its command line.",
+      "Start orvex in the folder of your documents and pick one from the list in the editor",
+      "(documents are named EDITNOTE.001 to EDITNOTE.500). \"orvex --help\" lists the options.",
+  };
+}
+
+CommandLineRequest classifyArguments(int argc, const char* const* argv,
+                                     const std::function<bool(const std::string&)>& fileExists) {
+  CommandLineRequest request;
+  std::vector<std::string> words(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
+  auto error = [&request](const std::string& message) {
+    request = CommandLineRequest{};
+    request.kind = CommandLineRequest::Kind::usageError;
+    request.message = message;
+    return request;
+  };
+  bool longForm = false;
+  for (const std::string& w : words) longForm = longForm || w.rfind("--", 0) == 0;
+
+  if (longForm) {
+    // --help and --version answer whatever else is there (the first of them wins).
+    for (const std::string& w : words) {
+      if (w == "--help" || w == "--version") {
+        request.kind = w == "--help" ? CommandLineRequest::Kind::help : CommandLineRequest::Kind::version;
+        return request;
+      }
+    }
+    bool teacherSeen = false, formatSeen = false;
+    for (size_t i = 0; i < words.size(); ++i) {
+      const std::string& w = words[i];
+      const bool takesValue = w == "--read-notes" || w == "--teacher" || w == "--format";
+      if (!takesValue) {
+        if (w.rfind("--", 0) == 0) return error("unknown option " + w);
+        return error("unexpected word " + w + " (a long option and option letters cannot be mixed)");
+      }
+      if (i + 1 >= words.size()) return error(w + " needs a value");
+      const std::string& value = words[++i];
+      if (w == "--read-notes") {
+        if (request.kind == CommandLineRequest::Kind::readNotes) return error("--read-notes given twice");
+        request.kind = CommandLineRequest::Kind::readNotes;
+        request.notesFile = value;
+      } else if (w == "--teacher") {
+        if (teacherSeen) return error("--teacher given twice");
+        teacherSeen = true;
+        request.teacher = value;
+      } else {
+        if (formatSeen) return error("--format given twice");
+        formatSeen = true;
+        if (value != "text" && value != "json") return error("--format takes text or json, not " + value);
+        request.json = value == "json";
+      }
+    }
+    if (request.kind != CommandLineRequest::Kind::readNotes)
+      return error("--teacher and --format go with --read-notes FILE");
+    return request;
+  }
+
+  const std::string commandLine = normaliseCommandLine(joinArguments(argc, argv));
+  if (isHostCommandLine(commandLine) || usageRequested(commandLine)) return request;
+  for (const std::string& w : words) {
+    if (!w.empty() && fileExists(w)) {
+      request.kind = CommandLineRequest::Kind::fileNamed;
+      request.message = w;
+      return request;
+    }
+  }
+  return request;
 }
 
 bool isHostCommandLine(const std::string& commandLine) { return commandLine == "\xEA"; }

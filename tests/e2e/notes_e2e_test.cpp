@@ -7,8 +7,12 @@
 #include <unistd.h>
 
 #include "e2e/office_text.h"
+#include <regex>
+#include <sstream>
+
 #include "e2e/tmux_session.h"
 #include "startup/parameter_bytes.h"
+#include "support/run_orvex.h"
 #include "support/tempdir.h"
 
 namespace orvex::test {
@@ -262,6 +266,100 @@ TEST(NotesE2E, PastePastTheEntrysCapacityInsertsWhatFitsAndCountsTheRest) {
   size_t rest = plain.size() - at;
   EXPECT_GE(notInserted + 1, rest);
   EXPECT_LE(notInserted, rest);
+}
+
+// orvex --read-notes beside an editor that holds the notes file (deny write, as a host may
+// ask): the reader gets every entry and changes no byte, and the editor saves afterwards.
+TEST(NotesE2E, ReaderBesideARunningEditor) {
+  SKIP_WITHOUT_TMUX();
+  TempDir home, data;
+  HostParameters p = studentRequest("Ann Lee", "D:");
+  p.integers[field::kShareMode] = 2;
+  writeFileBytes(home.path() + "/ORVEX.DAT", p.bytes());
+  TmuxSession t(hostCommand(home.path(), data.path()));
+  ASSERT_TRUE(t.waitForText("You are beginning a new Notes file.")) << t.lastCapture;
+  t.sendKeys("Enter");
+  ASSERT_TRUE(t.waitForText("Notes on Ann Lee")) << t.lastCapture;
+  ASSERT_TRUE(typeSlowly(t, "", "First.")) << t.lastCapture;
+  t.sendKeys("M-s");  // the file now exists, held open by the editor
+  const std::string path = data.path() + "/MATH7.STU";
+  std::string before;
+  for (int i = 0; i < 50 && before.size() != 3864u + 116 * 66; ++i, ::usleep(100000)) before = readFileBytes(path);
+  ASSERT_EQ(before.size(), 3864u + 116 * 66);
+
+  const Ran ran = runOrvex(data.path(), {"--read-notes", path, "--teacher", "Ms Smith"});
+  EXPECT_EQ(ran.status, 0) << ran.err;
+  EXPECT_NE(ran.out.find("\n--- 1: Ann Lee (1 page, 7 lines, enciphered)\n"), std::string::npos) << ran.out;
+  EXPECT_NE(ran.out.find("\nFirst.\n"), std::string::npos) << ran.out;
+  EXPECT_EQ(readFileBytes(path), before);
+
+  ASSERT_TRUE(typeSlowly(t, "First.", " Then.")) << t.lastCapture;
+  ASSERT_TRUE(keyUntil(t, "M-q", "Do you want to save these changes?")) << t.lastCapture;
+  t.sendKeys("y");
+  ASSERT_TRUE(t.waitForText("FINISHED status=0")) << t.lastCapture;
+  NotesReader file{readFileBytes(path)};
+  EXPECT_EQ(file.line(1, 7, "Ms Smith"), "First. Then.");
+}
+
+// The bytes of a hex dump that follows `marker` in a document: lines "offset  hex hex ...",
+// each offset the count of the bytes before it.
+std::string dumpAfter(const std::string& document, const std::string& marker) {
+  size_t at = document.find(marker);
+  if (at == std::string::npos) return "<no " + marker + ">";
+  at = document.find("```text\n", at);
+  const size_t end = document.find("```\n", at + 8);
+  std::istringstream lines(document.substr(at + 8, end - at - 8));
+  const std::regex row("([0-9a-f]{4})((?:  ?[0-9a-f]{2})+)");
+  std::string bytes, line;
+  std::smatch m;
+  while (std::getline(lines, line)) {
+    if (!std::regex_match(line, m, row)) return "<bad line " + line + ">";
+    if (std::stoul(m[1].str(), nullptr, 16) != bytes.size()) return "<offset " + m[1].str() + ">";
+    std::istringstream hex(m[2].str());
+    std::string pair;
+    while (hex >> pair) bytes += static_cast<char>(std::stoi(pair, nullptr, 16));
+  }
+  return bytes;
+}
+
+// The worked example of docs/host-interface.md, run as it says: the parameter file written is
+// the dump shown there, and the run ends with the result word shown there.
+TEST(NotesE2E, HostInterfaceWorkedExample) {
+  SKIP_WITHOUT_TMUX();
+  const std::string document = readFileBytes(std::string(ORVEX_SOURCE_DIR) + "/docs/host-interface.md");
+  const std::string parameters = dumpAfter(document, "<!-- worked-example: ORVEX.DAT -->");
+  const std::string result = dumpAfter(document, "<!-- worked-example: result -->");
+  // The dump is the request the text describes.
+  HostParameters described = studentRequest("Ann Lee", "D:");
+  described.integers[field::kShareMode] = 2;
+  described.integers[13] = 3;  // absences, unauthorised absences, lates
+  described.integers[14] = 1;
+  described.integers[15] = 2;
+  described.texts[0] = "T";
+  described.texts[3] = described.texts[4] = "C:\\";
+  described.texts[9] = "Mathematics 7";
+  described.texts[16] = "C:";
+  described.texts[17] = "C:\\";
+  ASSERT_EQ(parameters, described.bytes());
+  ASSERT_EQ(result.size(), 2u) << result;
+
+  TempDir home, data;
+  writeFileBytes(home.path() + "/ORVEX.DAT", parameters);
+  TmuxSession t(hostCommand(home.path(), data.path()));
+  ASSERT_TRUE(t.waitForText("You are beginning a new Notes file.")) << t.lastCapture;
+  t.sendKeys("Enter");
+  ASSERT_TRUE(t.waitForText("Notes on Ann Lee")) << t.lastCapture;
+  ASSERT_TRUE(typeSlowly(t, "", "Reads well.")) << t.lastCapture;
+  t.sendKeys("M-s");
+  ASSERT_TRUE(keyUntil(t, "M-q", "Quit Editor?")) << t.lastCapture;
+  t.sendKeys("y");
+  ASSERT_TRUE(t.waitForText("FINISHED status=0")) << t.lastCapture;
+  EXPECT_EQ(readFileBytes(home.path() + "/ORVEX.DAT"), result);
+  const std::string notes = readFileBytes(data.path() + "/MATH7.STU");
+  EXPECT_EQ(notes.size(), 11520u);
+  // The cipher example: "T" of line 2 under Ms Smith's key.
+  ASSERT_GT(notes.size(), 3864u + 66);
+  EXPECT_EQ(static_cast<unsigned char>(notes[3864 + 66]), 0xBD);
 }
 
 }  // namespace

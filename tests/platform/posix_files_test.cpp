@@ -813,3 +813,43 @@ TEST_P(PosixFilesLinks, LinksThatStayInsideTheDriveWork) {
 
 }  // namespace
 }  // namespace orvex
+
+namespace orvex {
+namespace {
+
+// A look from outside (orvex --read-notes) takes the bytes beside an editor that holds the
+// file, unless that editor denies reading; it never blocks on a pipe.
+TEST(PosixFiles, ReadFromOutsideBesideAnOpenHandle) {
+  Drive d;
+  struct Case {
+    int sharingMode;
+    int expected;
+  } cases[] = {
+      {sharing::kCompatibility, 0},
+      {sharing::kDenyNone, 0},
+      {sharing::kDenyWrite, 0},
+      {sharing::kDenyRead, dosError::kSharingViolation},
+      {sharing::kDenyAll, dosError::kSharingViolation},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sharingMode);
+    d.file("CLASS.STU", "entries");
+    int held = 0;
+    ASSERT_EQ(d.files->open("CLASS.STU", access::kReadWrite, c.sharingMode, held), 0);
+    std::string bytes;
+    EXPECT_EQ(readHostFileShared(d.path("CLASS.STU"), bytes), c.expected);
+    EXPECT_EQ(bytes, c.expected == 0 ? "entries" : "");
+    // The holder goes on writing.
+    int actual = 0;
+    EXPECT_EQ(d.files->writeBlock(held, "E", 1, actual), 0);
+    d.files->close(held);
+  }
+  std::string bytes;
+  EXPECT_EQ(readHostFileShared(d.path("NONE.STU"), bytes), dosError::kFileNotFound);
+  EXPECT_EQ(readHostFileShared(d.dir.path(), bytes), dosError::kAccessDenied);
+  ASSERT_EQ(::mkfifo(d.path("PIPE").c_str(), 0600), 0);
+  EXPECT_EQ(readHostFileShared(d.path("PIPE"), bytes), dosError::kAccessDenied);
+}
+
+}  // namespace
+}  // namespace orvex

@@ -4,10 +4,12 @@
 
 #include <dirent.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "support/fuzz_entries.h"
+#include "support/run_orvex.h"
 #include "support/tempdir.h"
 
 namespace orvex::test {
@@ -35,6 +37,39 @@ void replay(const std::string& folder, int (*entry)(const uint8_t*, size_t)) {
 }
 
 TEST(FuzzCorpus, NotesFiles) { replay("notes", fuzzNotesFile); }
+
+// The notes corpus through orvex --read-notes (the reader itself runs in the notes entry
+// above): the binary on a copy of every file must end with 0 or 1 and leave it as it was.
+TEST(FuzzCorpus, NotesFilesThroughTheReader) {
+  const auto files = corpusFiles("notes");
+  ASSERT_FALSE(files.empty());
+  TempDir copies;
+  std::vector<std::string> names;
+  for (const auto& file : files) {
+    names.push_back(std::to_string(names.size()));
+    writeFileBytes(copies.path() + "/" + names.back(), readFileBytes(file));
+  }
+  const std::string statuses = copies.path() + "/statuses";
+  // Leaks are looked for in the reader's own replay above; here a leak check at each of the
+  // many exits would only cost time.
+  const std::string loop = "cd " + shQuoted(copies.path()) + " && export ASAN_OPTIONS=detect_leaks=0 && for f in $(seq 0 " +
+                           std::to_string(names.size() - 1) + "); do " + shQuoted(ORVEX_BINARY) +
+                           " --read-notes $f --teacher 'Ms Smith' >/dev/null 2>&1 </dev/null; echo $?; done >" +
+                           shQuoted(statuses);
+  ASSERT_EQ(std::system(loop.c_str()), 0);
+  const std::string seen = readFileBytes(statuses);
+  size_t at = 0;
+  for (size_t i = 0; i < names.size(); ++i) {
+    SCOPED_TRACE(files[i]);
+    const size_t end = seen.find('\n', at);
+    ASSERT_NE(end, std::string::npos);
+    const std::string status = seen.substr(at, end - at);
+    at = end + 1;
+    EXPECT_TRUE(status == "0" || status == "1") << status;
+    EXPECT_EQ(readFileBytes(copies.path() + "/" + names[i]), readFileBytes(files[i]));
+  }
+}
+
 TEST(FuzzCorpus, ParameterFiles) { replay("params", fuzzParameterFile); }
 TEST(FuzzCorpus, KeyDecoder) { replay("keys", fuzzKeyDecoder); }
 

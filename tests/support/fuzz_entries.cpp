@@ -2,11 +2,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "startup/parameter_file.h"
 #include "startup/program.h"
 #include "storage/notes_cipher.h"
+#include "storage/notes_reader.h"
 #include "storage/notes_store.h"
 #include "support/fakes.h"
 
@@ -93,6 +95,20 @@ int fuzzNotesFile(const uint8_t* data, size_t size) {
       check(summary.entriesRead + summary.entriesDenied + summary.entriesMissing + summary.entriesCut ==
             summary.entryCount);
     }
+  }
+  // The reader of orvex --read-notes: a problem for every damaged part and only then, never
+  // more lines than an entry holds, and text and JSON for whatever it read.
+  for (const std::optional<std::string>& teacher : {std::optional<std::string>(), std::optional<std::string>("Ms Smith")}) {
+    const NotesReading reading = readNotesBytes(bytes, teacher);
+    size_t damaged = 0;
+    for (const NotesReadEntry& e : reading.entries) {
+      damaged += e.status == NotesReadEntry::Status::damaged && !e.problem.empty();
+      check(e.lines.size() <= static_cast<size_t>(reading.pagesPerEntry) * 58);
+      check(e.status == NotesReadEntry::Status::read || e.status == NotesReadEntry::Status::damaged || e.lines.empty());
+    }
+    const size_t fileProblems = (reading.directoryRead ? 0 : 1) + (reading.directoryRead && reading.pagesPerEntry == 0);
+    check(reading.problems.size() == damaged + fileProblems);
+    check(!notesReadingText(reading, "F").empty() && notesReadingJson(reading, "F").back() == '\n');
   }
   openSaveReopen(bytes);
   return 0;
