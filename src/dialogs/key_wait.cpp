@@ -92,7 +92,19 @@ void flushKeys(Run& run) { run.keyboard().discard(); }
 KeyResult waitKey(Run& run, bool upper, MouseMode mouseMode) {
   Keyboard& keyboard = run.keyboard();
   flushKeys(run);
-  bool useMouse = run.settings.mouseEnabled == 1 && mouseMode != MouseMode::None && keyboard.mousePresent();
+  // Mouse reports are on only while a wait with a mouse mode runs, so that the terminal's
+  // own selection works at every other time (and while a child program runs).
+  struct MouseReporting {
+    Keyboard& keyboard;
+    bool on;
+    MouseReporting(Keyboard& k, bool wanted) : keyboard(k), on(wanted) {
+      if (on) keyboard.setMouseEnabled(true);
+    }
+    ~MouseReporting() {
+      if (on) keyboard.setMouseEnabled(false);
+    }
+  } reporting(keyboard, run.settings.mouseEnabled == 1 && mouseMode != MouseMode::None);
+  bool useMouse = reporting.on && keyboard.mousePresent();
   bool referenceSet = false;
   int refRow = 0, refCol = 0;
   for (;;) {

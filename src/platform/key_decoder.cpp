@@ -13,6 +13,10 @@ namespace {
 
 constexpr uint8_t kShift = kModLeftShift;
 
+// The largest screen is 80 x 50 cells.
+constexpr int kMaxMouseColumn = 80;
+constexpr int kMaxMouseRow = 50;
+
 // Keys without a character code, and the PC scan codes they give alone and with a
 // modifier. A zero shift code means "the plain code with the Shift bit set" (the editor
 // reads Shift with the arrows through the shift keys).
@@ -506,9 +510,11 @@ void KeyDecoder::sgrMouse(std::string_view params, bool release) {
 
 void KeyDecoder::mouseEvent(int button, int col, int row, bool release) {
   if (!mouseEnabled_) return;
+  // A report from outside the largest screen is no position of ours.
+  if (col < 1 || col > kMaxMouseColumn || row < 1 || row > kMaxMouseRow) return;
   ++mouseReports_;
-  if (col >= 1) mouse_.col = col;
-  if (row >= 1) mouse_.row = row;
+  mouse_.col = col;
+  mouse_.row = row;
   if (button & 64) return;  // the wheel: no buttons change
   int which = button & 3;
   if (button & 32) {

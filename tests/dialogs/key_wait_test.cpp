@@ -149,6 +149,28 @@ TEST(WaitKeyMouse, YesNoModeTurnsSevenColumnsIntoLeftOrRight) {
   }
 }
 
+// Reports are switched on for a wait with a mouse mode and off again when it ends; a wait
+// without one, or with the mouse not enabled in the settings, never switches them on.
+TEST(WaitKeyMouse, ReportingIsOnOnlyDuringAWaitWithAMouseMode) {
+  struct Case {
+    int enabled;
+    MouseMode mode;
+    bool onDuringWait;
+  };
+  const Case cases[] = {{1, MouseMode::Buttons, true}, {1, MouseMode::List, true},
+                        {1, MouseMode::None, false}, {0, MouseMode::Buttons, false}};
+  for (const Case& c : cases) {
+    DialogRun d;
+    d.run.settings.mouseEnabled = static_cast<int16_t>(c.enabled);
+    bool seen = false;
+    d.fp.keyboard.onWait = [&] { seen = d.fp.keyboard.mouseOn; };
+    d.fp.keyboard.type("q");
+    EXPECT_EQ(waitKey(d.run, false, c.mode).key, 'q');
+    EXPECT_EQ(seen, c.onDuringWait) << c.enabled << " " << static_cast<int>(c.mode);
+    EXPECT_FALSE(d.fp.keyboard.mouseOn) << c.enabled << " " << static_cast<int>(c.mode);
+  }
+}
+
 TEST(WaitKeyMouse, AButtonHeldAcrossTwoWaitsGivesOneEnter) {
   MouseRun m;
   m.fp.keyboard.mouseState.left = true;

@@ -363,6 +363,17 @@ TEST(KeyDecoder, SgrMouseReportsMoveThePointerAndButtonsOnlyWhenEnabled) {
   EXPECT_TRUE(d.mouse().left);
   EXPECT_EQ(d.mouse().row, 1);
   EXPECT_FALSE(d.next(k));
+  // Reports from outside the largest screen (80 x 50) change nothing and make no key.
+  d.feed("\x1b[M#!!", t0);  // release: both buttons up at (1, 1)
+  for (const char* report : {"\x1b[<0;81;5M", "\x1b[<0;10;51M", "\x1b[<2;99999;5M",
+                             "\x1b[<35;200;300M"}) {
+    d.feed(report, t0);
+    EXPECT_FALSE(d.mouse().left) << report + 1;
+    EXPECT_FALSE(d.mouse().right) << report + 1;
+    EXPECT_EQ(d.mouse().row, 1) << report + 1;
+    EXPECT_EQ(d.mouse().col, 1) << report + 1;
+    EXPECT_FALSE(d.next(k)) << report + 1;
+  }
 }
 
 TEST(KeyDecoder, RandomInputNeverCrashesAndAlwaysSettles) {

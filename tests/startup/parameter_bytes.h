@@ -35,6 +35,7 @@ struct HostParameters {
 namespace field {
 constexpr int kScreenRows = 0;
 constexpr int kMonochrome = 1;
+constexpr int kMouseEnabled = 2;
 constexpr int kShareMode = 4;
 constexpr int kPrinterPort = 6;
 constexpr int kAlertColour = 8;

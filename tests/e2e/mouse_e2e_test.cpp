@@ -1,0 +1,63 @@
+// The mouse in a real terminal (tmux), started by a host with mouseEnabled = 1: reports are
+// on only while a box waits with a mouse mode, a right click closes a box like Esc, a left
+// click answers the quit question, and nothing of the mouse is left on at the end.
+#include <gtest/gtest.h>
+
+#include "e2e/tmux_session.h"
+#include "startup/parameter_bytes.h"
+#include "support/tempdir.h"
+
+namespace orvex::test {
+namespace {
+
+#define SKIP_WITHOUT_TMUX() \
+  if (!tmuxAvailable()) GTEST_SKIP() << "tmux is not installed"
+
+bool mouseFlagBecomes(TmuxSession& t, const std::string& value) {
+  for (int i = 0; i < 40; ++i) {
+    if (t.display("#{mouse_any_flag}") == value) return true;
+    ::usleep(100000);
+  }
+  return false;
+}
+
+TEST(MouseE2E, ButtonsAnswerBoxesAndReportingEndsWithTheWait) {
+  SKIP_WITHOUT_TMUX();
+  TempDir home, data;
+  HostParameters p;
+  p.integers[field::kMouseEnabled] = 1;
+  p.integers[field::kDocumentKind] = 1;
+  p.texts[5] = "D:";
+  p.texts[6] = "D:\\";
+  p.texts[7] = "12-12-2026";
+  p.texts[8] = "MATH7";
+  p.texts[10] = "Ann Lee";
+  p.texts[15] = "Ms Smith";
+  writeFileBytes(home.path() + "/ORVEX.DAT", p.bytes());
+  TmuxSession t("cd " + shellQuote(home.path()) + " && env TERM=xterm-256color ORVEX_DRIVE_C=" +
+                shellQuote(home.path()) + " ORVEX_DRIVE_D=" + shellQuote(data.path()) + " " +
+                shellQuote(ORVEX_BINARY) + " \"$(printf '\\352')\"; echo FINISHED status=$?; sleep 60");
+  ASSERT_TRUE(t.waitForText("You are beginning a new Notes file.")) << t.lastCapture;
+  EXPECT_TRUE(mouseFlagBecomes(t, "1"));
+  t.sendBytes("\x1b[<0;40;12M\x1b[<0;40;12m");  // a left click: Enter
+  ASSERT_TRUE(t.waitForText("Notes on Ann Lee")) << t.lastCapture;
+  // Typing in the editor is no wait with a mouse mode: the terminal's selection works.
+  EXPECT_TRUE(mouseFlagBecomes(t, "0"));
+  t.sendKeys("M-q");
+  ASSERT_TRUE(t.waitForText("Quit Editor?")) << t.lastCapture;
+  EXPECT_TRUE(mouseFlagBecomes(t, "1"));
+  t.sendBytes("\x1b[<2;40;12M\x1b[<2;40;12m");  // a right click: Esc, back to the text
+  ASSERT_TRUE(t.waitFor([](const std::string& s) { return s.find("Quit Editor?") == std::string::npos; },
+                        std::chrono::milliseconds(5000)))
+      << t.lastCapture;
+  EXPECT_TRUE(mouseFlagBecomes(t, "0"));
+  t.sendKeys("M-q");
+  ASSERT_TRUE(t.waitForText("Quit Editor?")) << t.lastCapture;
+  EXPECT_TRUE(mouseFlagBecomes(t, "1"));
+  t.sendBytes("\x1b[<0;40;12M\x1b[<0;40;12m");
+  ASSERT_TRUE(t.waitForText("FINISHED status=0")) << t.lastCapture;
+  EXPECT_TRUE(mouseFlagBecomes(t, "0"));
+}
+
+}  // namespace
+}  // namespace orvex::test
