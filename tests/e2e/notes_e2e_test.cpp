@@ -6,9 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "e2e/office_text.h"
 #include <regex>
 #include <sstream>
+
+#include "e2e/office_text.h"
 
 #include "e2e/tmux_session.h"
 #include "startup/parameter_bytes.h"
