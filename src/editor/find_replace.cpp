@@ -1,6 +1,7 @@
 #include "editor/find_replace.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "dialogs/key_wait.h"
 #include "dialogs/message_box.h"
