@@ -62,6 +62,8 @@ class Editor {
   EditView view;
   std::unique_ptr<DocumentStore> store;
   EditorCommands commands;
+  // The text Ctrl-F or Ctrl-R searched for last; F3 searches for it again.
+  std::string lastSearch;
 
   // First line the cursor may reach: 3 while the edit-lock is on, 1 while overridden.
   int firstEditableLine() const;

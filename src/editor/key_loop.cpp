@@ -1,18 +1,19 @@
 // The key loop: one key read, handled completely, then the next, until a quit is confirmed.
 #include "dialogs/key_wait.h"
 #include "editor/editor.h"
+#include "editor/find_replace.h"
 
 namespace orvex {
 
 namespace {
 namespace scan {
 constexpr int kAltQ = 16, kAltE = 18, kAltU = 22, kAltO = 24, kAltP = 25, kAltS = 31, kAltD = 32,
-              kAltF = 33, kAltH = 35, kAltK = 37, kAltX = 45, kAltM = 50, kF1 = 59, kF7 = 65,
+              kAltF = 33, kAltH = 35, kAltK = 37, kAltX = 45, kAltM = 50, kF1 = 59, kF3 = 61, kF7 = 65,
               kF8 = 66, kF9 = 67, kF10 = 68, kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75,
               kRight = 77, kEnd = 79, kDown = 80, kPgDn = 81, kIns = 82, kDel = 83,
               kCtrlF3 = 96, kCtrlEnd = 117, kCtrlHome = 119;
 }  // namespace scan
-constexpr int kBackspace = 8, kTab = 9, kEnter = 13, kEsc = 27;
+constexpr int kCtrlF = 6, kCtrlR = 18, kBackspace = 8, kTab = 9, kEnter = 13, kEsc = 27;
 }  // namespace
 
 void Editor::runKeyLoop() {
@@ -61,6 +62,12 @@ bool Editor::handleKey(const KeyResult& key) {
       break;
     case kEnter:
       if (!block) enter();
+      break;
+    case kCtrlF:
+      if (!block) findCommand(*this);
+      break;
+    case kCtrlR:
+      if (!block) replaceCommand(*this);
       break;
     default:
       if (!block && key.key >= 32 && key.key <= 253) typeCharacter(static_cast<uint8_t>(key.key));
@@ -140,6 +147,9 @@ bool Editor::handleExtendedKey(int code, bool shifted) {
     case scan::kAltO: toggleEditLock(); break;
     case scan::kAltH:
       if (auto next = showHelp()) return handleKey(*next);
+      break;
+    case scan::kF3:
+      if (!block) findAgainCommand(*this);
       break;
     case scan::kF1:
       if (commands.manual) commands.manual(*this);
