@@ -1,7 +1,9 @@
 // The mouse in a real terminal (tmux), started by a host with mouseEnabled = 1: reports are
-// on only while a box waits with a mouse mode, a right click closes a box like Esc, a left
-// click answers the quit question, and nothing of the mouse is left on at the end.
+// on only while a key is awaited with a mouse mode, a right click closes a box like Esc, a
+// left click answers the quit question, and nothing of the mouse is left on at the end.
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include "e2e/tmux_session.h"
 #include "startup/parameter_bytes.h"
@@ -12,6 +14,14 @@ namespace {
 
 #define SKIP_WITHOUT_TMUX() \
   if (!tmuxAvailable()) GTEST_SKIP() << "tmux is not installed"
+
+// A button pressed and, a moment later, released (as a hand does).
+void click(TmuxSession& t, int button, int column = 40) {
+  const std::string at = std::to_string(button) + ";" + std::to_string(column) + ";12";
+  t.sendBytes("\x1b[<" + at + "M");
+  ::usleep(150000);
+  t.sendBytes("\x1b[<" + at + "m");
+}
 
 bool mouseFlagBecomes(TmuxSession& t, const std::string& value) {
   for (int i = 0; i < 40; ++i) {
@@ -39,22 +49,27 @@ TEST(MouseE2E, ButtonsAnswerBoxesAndReportingEndsWithTheWait) {
                 shellQuote(ORVEX_BINARY) + " \"$(printf '\\352')\"; echo FINISHED status=$?; sleep 60");
   ASSERT_TRUE(t.waitForText("You are beginning a new Notes file.")) << t.lastCapture;
   EXPECT_TRUE(mouseFlagBecomes(t, "1"));
-  t.sendBytes("\x1b[<0;40;12M\x1b[<0;40;12m");  // a left click: Enter
+  click(t, 0);  // a left click: Enter
   ASSERT_TRUE(t.waitForText("Notes on Ann Lee")) << t.lastCapture;
-  // Typing in the editor is no wait with a mouse mode: the terminal's selection works.
-  EXPECT_TRUE(mouseFlagBecomes(t, "0"));
+  // The editor waits for keys with buttons as keys (left Enter, right Esc): reports stay on.
+  EXPECT_TRUE(mouseFlagBecomes(t, "1"));
   t.sendKeys("M-q");
   ASSERT_TRUE(t.waitForText("Quit Editor?")) << t.lastCapture;
   EXPECT_TRUE(mouseFlagBecomes(t, "1"));
-  t.sendBytes("\x1b[<2;40;12M\x1b[<2;40;12m");  // a right click: Esc, back to the text
+  click(t, 2);  // a right click: Esc, back to the text
   ASSERT_TRUE(t.waitFor([](const std::string& s) { return s.find("Quit Editor?") == std::string::npos; },
                         std::chrono::milliseconds(5000)))
       << t.lastCapture;
-  EXPECT_TRUE(mouseFlagBecomes(t, "0"));
   t.sendKeys("M-q");
   ASSERT_TRUE(t.waitForText("Quit Editor?")) << t.lastCapture;
   EXPECT_TRUE(mouseFlagBecomes(t, "1"));
-  t.sendBytes("\x1b[<0;40;12M\x1b[<0;40;12m");
+  // The question starts on No: the pointer moved seven columns to the left takes the bar to
+  // Yes, and a left click answers it.
+  t.sendBytes("\x1b[<35;40;12M");
+  ::usleep(300000);
+  t.sendBytes("\x1b[<35;33;12M");
+  ::usleep(300000);
+  click(t, 0, 33);
   ASSERT_TRUE(t.waitForText("FINISHED status=0")) << t.lastCapture;
   EXPECT_TRUE(mouseFlagBecomes(t, "0"));
 }

@@ -285,7 +285,11 @@ TEST(NotesE2E, ReaderBesideARunningEditor) {
   t.sendKeys("M-s");  // the file now exists, held open by the editor
   const std::string path = data.path() + "/MATH7.STU";
   std::string before;
-  for (int i = 0; i < 50 && before.size() != 3864u + 116 * 66; ++i, ::usleep(100000)) before = readFileBytes(path);
+  // The block goes to the disk before the directory record that names it: the save is
+  // over once the record is there.
+  for (int i = 0; i < 50 && (before.size() != 3864u + 116 * 66 || before.rfind("Ann Lee", 0) != 0);
+       ++i, ::usleep(100000))
+    before = readFileBytes(path);
   ASSERT_EQ(before.size(), 3864u + 116 * 66);
 
   const Ran ran = runOrvex(data.path(), {"--read-notes", path, "--teacher", "Ms Smith"});
