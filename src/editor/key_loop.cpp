@@ -18,8 +18,7 @@ constexpr int kBackspace = 8, kTab = 9, kEnter = 13, kEsc = 27;
 void Editor::runKeyLoop() {
   for (;;) {
     buffer.ensureMinimumLines();
-    showStatus();
-    placeCursor();
+    paint();
     KeyResult key = waitKey(run, false, MouseMode::Buttons);
     if (handleKey(key)) {
       hideCursor();
@@ -32,18 +31,14 @@ bool Editor::handleKey(const KeyResult& key) {
   const bool shifted = (key.mods & (kModLeftShift | kModRightShift)) != 0;
   if (key.ext == 0 && key.key == kEsc) {
     if (buffer.blockMarked) {
-      unmarkBlock();
+      clearBlock();
       return false;
     }
     hideCursor();
     return handleExtendedKey(scan::kAltQ, shifted);
   }
   hideCursor();
-  if (key.ext != 0) {
-    bool close = handleExtendedKey(key.ext, shifted);
-    if (!close) placeCursor();
-    return close;
-  }
+  if (key.ext != 0) return handleExtendedKey(key.ext, shifted);
   const bool block = buffer.blockMarked;
   switch (key.key) {
     case kBackspace:
@@ -60,7 +55,6 @@ bool Editor::handleKey(const KeyResult& key) {
       if (!block && key.key >= 32 && key.key <= 253) typeCharacter(static_cast<uint8_t>(key.key));
       break;
   }
-  placeCursor();
   return false;
 }
 
@@ -113,6 +107,7 @@ bool Editor::handleExtendedKey(int code, bool shifted) {
       if (store) store->save(*this);
       break;
     case scan::kAltQ:
+      // The quit dialog shows over the window without the block.
       if (buffer.blockMarked) unmarkBlock();
       return store ? store->quit(*this) : true;
     case scan::kAltP:
