@@ -54,9 +54,8 @@ int main(int argc, char** argv) {
     if (line.size() >= 66) line.resize(30);
     line.push_back(static_cast<char>('a' + i % 26));
   });
-  const double scrolled = nsPerPaint(paints, [](EditBuffer&, EditView& v, int i) {
-    v.topLine = 100 + (i % 150);
-  });
+  const double scrolled =
+      nsPerPaint(paints, [](EditBuffer&, EditView& v, int i) { v.topLine = 100 + (i % 150); });
   std::printf("WindowPainter::paint of a 23-row window, %d paints each:\n", paints);
   std::printf("  %-36s %7.2f us/paint\n", "nothing changed", same / 1000.0);
   std::printf("  %-36s %7.2f us/paint\n", "one typed character", typed / 1000.0);

@@ -176,14 +176,18 @@ void Editor::backspace() {
     if (buffer.joinWithPrevious(view.cursorLine)) {
       view.cursorLine = previous;
       // On the top row the joined line becomes the top line.
-      if (onTopRow) view.topLine = previous;
-      else --view.cursorRow;
+      if (onTopRow)
+        view.topLine = previous;
+      else
+        --view.cursorRow;
       view.cursorColumn = std::min(lineLength(), lineWidth) + kTextColumn;
     } else {
       // Too long to join: only go to the start of the previous line.
       view.cursorLine = previous;
-      if (onTopRow) view.topLine = previous;
-      else --view.cursorRow;
+      if (onTopRow)
+        view.topLine = previous;
+      else
+        --view.cursorRow;
       view.cursorColumn = kTextColumn;
     }
   } else {
@@ -211,8 +215,10 @@ void Editor::enter() {
   const int p = view.cursorColumn - kTextColumn + 1;
   if (!buffer.splitLine(view.cursorLine, p)) return;
   ++view.cursorLine;
-  if (view.cursorRow == lastWindowRow()) ++view.topLine;
-  else ++view.cursorRow;
+  if (view.cursorRow == lastWindowRow())
+    ++view.topLine;
+  else
+    ++view.cursorRow;
   view.cursorColumn = kTextColumn;
   buffer.changed = true;
 }

@@ -45,7 +45,9 @@ bool WindowPainter::shows(const VideoBuffer& screen, int row, const Cell* cells)
 // place: that saves each row of it that differs now, and costs each row it frees (a freed
 // row comes blank) that was right before.
 WindowPainter::Shift WindowPainter::bestShift(const VideoBuffer& screen, int lastRow) const {
-  auto differs = [&](int row) { return static_cast<int>(differs_[static_cast<size_t>(row - kFirstRow)]); };
+  auto differs = [&](int row) {
+    return static_cast<int>(differs_[static_cast<size_t>(row - kFirstRow)]);
+  };
   auto freedCost = [&](int top, int m) {
     int cost = 0;
     for (int q = top; q < top + m; ++q) cost += 1 - differs(q);
@@ -105,8 +107,10 @@ WindowPainter::Shift WindowPainter::bestShift(const VideoBuffer& screen, int las
 void WindowPainter::scrollRows(VideoBuffer& screen, const Shift& shift) {
   screen.saveRect(savedLeft_, shift.top, 1, shift.bottom, kFirstColumn - 1);
   screen.saveRect(savedRight_, shift.top, kLastColumn + 1, shift.bottom, kScreenColumns);
-  if (shift.lines > 0) screen.scrollUp(shift.top, 1, shift.bottom, kScreenColumns, shift.lines);
-  else screen.scrollDown(shift.top, 1, shift.bottom, kScreenColumns, -shift.lines);
+  if (shift.lines > 0)
+    screen.scrollUp(shift.top, 1, shift.bottom, kScreenColumns, shift.lines);
+  else
+    screen.scrollDown(shift.top, 1, shift.bottom, kScreenColumns, -shift.lines);
   screen.restoreRect(savedLeft_, shift.top, 1, shift.bottom, kFirstColumn - 1);
   screen.restoreRect(savedRight_, shift.top, kLastColumn + 1, shift.bottom, kScreenColumns);
 }

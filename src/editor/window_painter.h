@@ -40,21 +40,19 @@ class WindowPainter {
 
  private:
   struct Shift {
-    int top = 0;     // the scrolled region, rows top..bottom
+    int top = 0;  // the scrolled region, rows top..bottom
     int bottom = 0;
-    int lines = 0;   // > 0 up, < 0 down; 0: no scroll pays
+    int lines = 0;  // > 0 up, < 0 down; 0: no scroll pays
   };
 
   void composeRow(int row, const EditBuffer& buffer, const EditView& view, WindowColours colours);
-  const Cell* wanted(int row) const {
-    return &wanted_[static_cast<size_t>(row - 2) * kRowCells];
-  }
+  const Cell* wanted(int row) const { return &wanted_[static_cast<size_t>(row - 2) * kRowCells]; }
   bool shows(const VideoBuffer& screen, int row, const Cell* cells) const;
   Shift bestShift(const VideoBuffer& screen, int lastRow) const;
   void scrollRows(VideoBuffer& screen, const Shift& shift);
 
-  std::vector<Cell> wanted_;     // the cells each window row is to show, row 2 first
-  std::vector<uint8_t> differs_; // per window row: the screen does not show it yet
+  std::vector<Cell> wanted_;      // the cells each window row is to show, row 2 first
+  std::vector<uint8_t> differs_;  // per window row: the screen does not show it yet
   std::vector<uint16_t> savedLeft_, savedRight_;
 };
 

@@ -111,7 +111,9 @@ TEST(Renderer, ShortGapsInOneColourAreSentAgainRatherThanSteppedOver) {
   s.writeText(25, 20, "R   S", status);
   s.writeText(25, 30, "T    U", status);
   EXPECT_EQ(r.frame(s, {}, k80x25),
-            "\x1b" "7\x1b[25HX\x1b[2CY\x1b[5CP\x1b[CQ\x1b[7CR   S\x1b[5CT\x1b[4CU\x1b" "8");
+            "\x1b"
+            "7\x1b[25HX\x1b[2CY\x1b[5CP\x1b[CQ\x1b[7CR   S\x1b[5CT\x1b[4CU\x1b"
+            "8");
 }
 
 TEST(Renderer, CursorMovesAndShapesWithoutRedrawing) {
