@@ -21,29 +21,26 @@ void Editor::extendBlock() {
   }
   buffer.blockEnd = onLastLine ? view.cursorLine : view.cursorLine - 1;
   if (buffer.blockEnd < buffer.blockStart) buffer.blockEnd = buffer.blockStart;
-  paintLines(std::max(buffer.blockStart, view.cursorLine - 1), buffer.blockEnd,
-             blockAttribute());
 }
 
 // After the cursor moved up.
 void Editor::shrinkBlock() {
   if (buffer.blockStart <= buffer.blockEnd && buffer.blockEnd > 3) {
-    const int oldEnd = buffer.blockEnd;
     buffer.blockEnd = view.cursorLine - 1;
-    if (buffer.blockStart > buffer.blockEnd) {
-      unmarkBlock();
-      return;
-    }
-    paintLines(buffer.blockEnd + 1, oldEnd, textAttribute());
+    if (buffer.blockStart > buffer.blockEnd) clearBlock();
   } else {
-    unmarkBlock();
+    clearBlock();
   }
 }
 
-void Editor::unmarkBlock() {
+void Editor::clearBlock() {
   buffer.blockMarked = false;
   buffer.blockStart = buffer.blockEnd = 0;
-  paintRows(2, lastWindowRow(), textAttribute());
+}
+
+void Editor::unmarkBlock() {
+  clearBlock();
+  paintWindow();
 }
 
 void Editor::deleteBlock() {
@@ -52,10 +49,9 @@ void Editor::deleteBlock() {
       askYesNo(run, {"DELETE marked block?  Yes  No   (No UNDO)"}, Answer::Yes, texts::kBoxTitle);
   if (answer != Answer::Yes) return;
   buffer.deleteLines(buffer.blockStart, buffer.blockEnd);
-  buffer.blockMarked = false;
-  buffer.blockStart = buffer.blockEnd = 0;
+  clearBlock();
   buffer.changed = true;
-  showInitialView();
+  resetView();
 }
 
 }  // namespace orvex

@@ -73,7 +73,6 @@ struct EditView {
   int cursorRow = 2;
   int cursorColumn = 7;
   bool overstrike = false;
-  bool pageMarksStale = true;
 };
 
 }  // namespace orvex

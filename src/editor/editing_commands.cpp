@@ -1,5 +1,6 @@
 // The cursor and editing keys. Every key that would break a limit (line width, maxLines,
-// the first or last line) does nothing, silently.
+// the first or last line) does nothing, silently. They change the buffer and the view only:
+// the screen follows in Editor::paint.
 #include <algorithm>
 
 #include "editor/editor.h"
@@ -18,21 +19,17 @@ void Editor::applyColumnRule() {
 void Editor::moveUp(bool shifted, bool altKey) {
   const int first = firstEditableLine();
   if (view.cursorLine == 1) return;
-  if (!shifted && !altKey && buffer.blockMarked) unmarkBlock();
+  if (!shifted && !altKey && buffer.blockMarked) clearBlock();
   bool headersJustAbove = first == 3 && view.cursorLine == 3 && view.cursorRow == 3;
   if (view.cursorRow == 2 || headersJustAbove) {
     if (view.topLine <= first) {
       // Bring the header lines fully into view.
-      clearWindow();
       view.topLine = 1;
       view.cursorLine = first;
-      redrawRows(0, screenRows() - 3);
       view.cursorRow = first + 1;
     } else {
-      scrollWindowDown(2, lastWindowRow(), 1);
       --view.topLine;
       --view.cursorLine;
-      drawRow(2);
     }
   } else if (view.cursorRow == first + 1 && view.topLine == 1) {
     // Already on the first line the cursor may reach.
@@ -42,31 +39,26 @@ void Editor::moveUp(bool shifted, bool altKey) {
   }
   if ((shifted || altKey) && buffer.blockMarked) shrinkBlock();
   applyColumnRule();
-  refreshPageMarks();
 }
 
 void Editor::moveDown(bool shifted, bool altKey) {
-  if (!shifted && !altKey && buffer.blockMarked) unmarkBlock();
+  if (!shifted && !altKey && buffer.blockMarked) clearBlock();
   const int rows = screenRows();
   if (view.cursorRow == lastWindowRow() && view.topLine + rows - 3 < buffer.lastLine) {
-    scrollWindowUp(2, lastWindowRow(), 1);
     ++view.topLine;
     ++view.cursorLine;
-    drawRow(lastWindowRow());
   } else if (view.cursorLine < buffer.lastLine) {
     ++view.cursorRow;
     ++view.cursorLine;
   }
   if (shifted || altKey) extendBlock();
   applyColumnRule();
-  refreshPageMarks();
 }
 
 void Editor::pageUp() {
   const int rows = screenRows();
   const int first = firstEditableLine();
   if (view.topLine == 1) return;
-  clearWindow();
   if (view.topLine > rows - 2) {
     view.topLine -= rows - 2;
     view.cursorLine -= rows - 2;
@@ -83,14 +75,12 @@ void Editor::pageUp() {
     view.cursorRow = first + 1;
     view.cursorLine = first;
   }
-  redrawRows(0, rows - 3);
   applyColumnRule();
 }
 
 void Editor::pageDown() {
   const int rows = screenRows();
   if (view.topLine + rows - 3 >= buffer.lastLine) return;
-  clearWindow();
   if (view.topLine + 2 * rows - 5 <= buffer.lastLine) {
     view.topLine += rows - 2;
     view.cursorLine += rows - 2;
@@ -98,18 +88,15 @@ void Editor::pageDown() {
     view.topLine = buffer.lastLine - rows + 3;
     view.cursorLine = view.topLine + view.cursorRow - 2;
   }
-  redrawRows(0, rows - 3);
   applyColumnRule();
 }
 
 void Editor::documentTop() {
   const int first = firstEditableLine();
   if (view.topLine > 1) {
-    clearWindow();
     view.topLine = 1;
     view.cursorLine = first;
     view.cursorRow = first + 1;
-    redrawRows(0, screenRows() - 3);
     applyColumnRule();
   } else {
     view.cursorLine = first;
@@ -124,11 +111,8 @@ void Editor::documentTop() {
 void Editor::documentEnd() {
   const int rows = screenRows();
   const int last = buffer.lastLine;
-  if (last > view.topLine + rows - 3 || last < view.topLine) {
-    clearWindow();
+  if (last > view.topLine + rows - 3 || last < view.topLine)
     view.topLine = std::max(1, last - rows + 3);
-    redrawRows(0, rows - 3);
-  }
   view.cursorLine = last;
   view.cursorRow = last - view.topLine + 2;
   view.cursorColumn = lineLength() + kTextColumn;
@@ -168,14 +152,12 @@ void Editor::moveRight(bool shifted) {
 void Editor::deleteUnderCursor() {
   if (view.cursorColumn >= lineLength() + kTextColumn) return;
   buffer.line(view.cursorLine).erase(static_cast<size_t>(view.cursorColumn - kTextColumn), 1);
-  drawRow(view.cursorRow);
   buffer.changed = true;
 }
 
 void Editor::deleteToEndOfLine() {
   if (view.cursorColumn < lineLength() + kTextColumn) {
     buffer.line(view.cursorLine).resize(static_cast<size_t>(view.cursorColumn - kTextColumn));
-    drawRow(view.cursorRow);
     buffer.changed = true;
   }
   applyColumnRule();
@@ -185,7 +167,6 @@ void Editor::backspace() {
   const int first = firstEditableLine();
   if (view.cursorColumn > kTextColumn) {
     buffer.line(view.cursorLine).erase(static_cast<size_t>(view.cursorColumn - kTextColumn - 1), 1);
-    drawRow(view.cursorRow);
     --view.cursorColumn;
   } else if (view.cursorLine == 1) {
     return;
@@ -194,41 +175,30 @@ void Editor::backspace() {
     const int previous = view.cursorLine - 1;
     if (buffer.joinWithPrevious(view.cursorLine)) {
       view.cursorLine = previous;
-      if (onTopRow) {
-        // The joined line becomes the top row; the rows below already show what follows.
+      // On the top row the joined line becomes the top line.
+      if (onTopRow)
         view.topLine = previous;
-      } else {
-        scrollWindowUp(view.cursorRow, lastWindowRow(), 1);
+      else
         --view.cursorRow;
-        drawRow(lastWindowRow());
-      }
-      drawRow(view.cursorRow);
       view.cursorColumn = std::min(lineLength(), lineWidth) + kTextColumn;
     } else {
       // Too long to join: only go to the start of the previous line.
       view.cursorLine = previous;
-      if (onTopRow) {
-        scrollWindowDown(2, lastWindowRow(), 1);
+      if (onTopRow)
         view.topLine = previous;
-        drawRow(2);
-      } else {
+      else
         --view.cursorRow;
-      }
       view.cursorColumn = kTextColumn;
     }
   } else {
     // At the start of the first editable line while the header lines are locked: bring them
     // back into view when they are scrolled out.
     if (view.cursorRow == 2 && view.topLine == first) {
-      scrollWindowDown(2, lastWindowRow(), 2);
       view.topLine = 1;
-      drawRow(2);
-      drawRow(3);
       view.cursorRow = first + 1;
     }
   }
   buffer.changed = true;
-  refreshPageMarks();
 }
 
 void Editor::tab() {
@@ -236,7 +206,6 @@ void Editor::tab() {
   int k = std::clamp(lineWidth - lineLength(), 0, 4);
   buffer.line(view.cursorLine)
       .insert(static_cast<size_t>(view.cursorColumn - kTextColumn), static_cast<size_t>(k), ' ');
-  drawRow(view.cursorRow);
   view.cursorColumn += k;
   buffer.changed = true;
 }
@@ -245,19 +214,13 @@ void Editor::enter() {
   if (buffer.lastLine >= buffer.maxLines) return;
   const int p = view.cursorColumn - kTextColumn + 1;
   if (!buffer.splitLine(view.cursorLine, p)) return;
-  drawRow(view.cursorRow);
   ++view.cursorLine;
-  if (view.cursorRow == lastWindowRow()) {
-    scrollWindowUp(2, lastWindowRow(), 1);
+  if (view.cursorRow == lastWindowRow())
     ++view.topLine;
-  } else {
+  else
     ++view.cursorRow;
-    scrollWindowDown(view.cursorRow, lastWindowRow(), 1);
-  }
-  drawRow(view.cursorRow);
   view.cursorColumn = kTextColumn;
   buffer.changed = true;
-  refreshPageMarks();
 }
 
 void Editor::typeCharacter(uint8_t ch) {
@@ -271,7 +234,6 @@ void Editor::typeCharacter(uint8_t ch) {
     if (p < text.size()) text[p] = static_cast<char>(ch);
     else text.push_back(static_cast<char>(ch));
   }
-  drawRow(view.cursorRow);
   ++view.cursorColumn;
   buffer.changed = true;
 }

@@ -9,6 +9,7 @@
 
 #include "dialogs/key_wait.h"
 #include "editor/edit_buffer.h"
+#include "editor/window_painter.h"
 #include "state/run.h"
 
 namespace orvex {
@@ -52,6 +53,9 @@ struct EditorCommands {
 //     columns 4-6 and 73;
 //   row screenRows: the command bar with the status field at columns 72-77.
 // The window row of buffer line L is L - topLine + 2.
+//
+// The commands change the buffer and the view only; what the screen shows follows from them
+// in paint(), which the key loop calls before it waits for each key.
 class Editor {
  public:
   Editor(Run& run, int documentKind);
@@ -78,20 +82,24 @@ class Editor {
   // Puts back the screen, toggles and cursor found when the editor opened.
   void closeScreen();
 
-  // Redraws the whole text window (after a dialog changed the buffer).
+  // Brings the screen in line with the buffer and the view: the text window (see
+  // WindowPainter), the status field (cursor line, a comma and the column) and the cursor.
+  void paint();
+
+  // Keeps the cursor on a line that exists and shows the window again (after a dialog
+  // changed the buffer).
   void redrawText();
 
   // --- For the commands around the editor (export, printing) ---
+  // These bring the window up to date at once, since a dialog may follow.
 
-  // Clears the window and shows the initial view again (after the buffer was rebuilt).
+  // Shows the initial view again (after the buffer was rebuilt).
   void showInitialView();
-  // Unmarks the block and repaints the window in the text colours.
+  // Unmarks the block and shows the window in the text colours.
   void unmarkBlock();
   // Shows the cursor at the cursor position with the shape of the current mode.
   void placeCursor();
   void hideCursor();
-  // Rewrites the status field (cursor line, a comma and the column).
-  void showStatus();
 
   // Handles one key as the key loop does (after the Esc rule). True when the editor is to
   // close. Exposed for the help box and for tests.
@@ -108,16 +116,11 @@ class Editor {
  private:
   // editor_screen.cpp
   void drawTitleRow(const std::string& title, bool withPages);
-  void drawRow(int row);
-  void redrawRows(int firstOffset, int lastOffset);
-  void clearWindow();
-  void scrollWindowUp(int topRow, int bottomRow, int n);
-  void scrollWindowDown(int topRow, int bottomRow, int n);
-  void shiftWindowRows(int topRow, int bottomRow, int n);
-  void refreshPageMarks();
-  void paintRows(int topRow, int bottomRow, uint8_t attr);
-  void paintLines(int firstLine, int lastLine, uint8_t attr);
+  void paintWindow();
+  void showStatus();
+  // The initial view (see startScreen), in the view only.
   void placeInitialView(int cursorLine);
+  void resetView();
   void takeToggleSnapshot();
   int lineLength() const;
   int lastWindowRow() const { return screenRows() - 1; }
@@ -142,6 +145,7 @@ class Editor {
   // blocks.cpp
   void extendBlock();
   void shrinkBlock();
+  void clearBlock();  // unmarks in the buffer only
   void deleteBlock();
 
   // command_bar.cpp
@@ -155,6 +159,7 @@ class Editor {
 
   Toggles savedToggles_{};
   bool toggleSnapshotTaken_ = false;
+  WindowPainter painter_;
 };
 
 // The opening additions of a notes entry, after its header lines and stored text are in the

@@ -1,5 +1,5 @@
-// The editor screen: title row, text window, page marks, status field, cursor, the initial
-// view and the closing.
+// The editor screen: title row, the initial view, the painting of the window, status field
+// and cursor from the buffer and the view, and the closing.
 #include <algorithm>
 #include <string>
 
@@ -11,12 +11,8 @@
 namespace orvex {
 
 namespace {
-constexpr uint8_t kRule = 0xCD;          // double horizontal line
-constexpr uint8_t kPageEndLeft = 0x10;   // right-pointing triangle after the page number
-constexpr uint8_t kPageEndRight = 0x11;  // left-pointing triangle at column 73
+constexpr uint8_t kRule = 0xCD;  // double horizontal line
 constexpr int kTextColumn = 7;
-constexpr int kMarginLeft = 4;
-constexpr int kMarginRight = 73;
 constexpr CursorShape kInsertCursor{7, 7};
 constexpr CursorShape kOverstrikeCursor{1, 7};
 }  // namespace
@@ -72,10 +68,18 @@ void Editor::startScreen(int initialCursorLine) {
       initialCursorLine != buffer.lastLine)
     cursorLine = std::max(initialCursorLine, firstEditableLine());
   placeInitialView(cursorLine);
+  // The status field is first written by the key loop.
+  paintWindow();
+  placeCursor();
 }
 
 void Editor::showInitialView() {
-  clearWindow();
+  resetView();
+  paintWindow();
+  placeCursor();
+}
+
+void Editor::resetView() {
   if (buffer.lastLine < firstEditableLine()) buffer.ensureMinimumLines();
   placeInitialView(0);
 }
@@ -89,7 +93,6 @@ void Editor::placeInitialView(int cursorLine) {
     view.topLine = cursorLine <= rows - 2 ? 1 : cursorLine - rows + 5;
     view.cursorLine = cursorLine;
     view.cursorRow = cursorLine - view.topLine + 2;
-    redrawRows(0, rows - 3);
     view.cursorColumn = static_cast<int>(b.line(cursorLine).size()) + kTextColumn;
   } else {
     view.topLine = 1;
@@ -97,11 +100,9 @@ void Editor::placeInitialView(int cursorLine) {
       view.topLine = b.lastLine - rows + 5;
       view.cursorLine = b.lastLine;
       view.cursorRow = rows - 3;
-      redrawRows(0, rows - 5);
     } else {
       view.cursorLine = b.lastLine;
       view.cursorRow = b.lastLine + 1;
-      redrawRows(0, b.lastLine - 1);
     }
     if (documentKind == documentKind::kLessonPlan && b.lastLine == 21) {
       // A new lesson plan: the cursor waits after "UNIT:  ".
@@ -115,9 +116,6 @@ void Editor::placeInitialView(int cursorLine) {
   }
   view.cursorColumn = std::min(view.cursorColumn, kTextColumn + lineWidth);
   view.overstrike = false;
-  view.pageMarksStale = true;
-  refreshPageMarks();
-  placeCursor();
   takeToggleSnapshot();
 }
 
@@ -149,21 +147,6 @@ void Editor::closeScreen() {
   }
 }
 
-void Editor::drawRow(int row) {
-  int n = view.topLine + row - 2;
-  std::string text;
-  if (n >= 1 && n <= buffer.lastLine) text = buffer.line(n).substr(0, lineWidth);
-  text.resize(lineWidth, ' ');
-  run.screen().writeText(row, kTextColumn, text,
-                         buffer.inBlock(n) ? blockAttribute() : textAttribute());
-}
-
-void Editor::redrawRows(int firstOffset, int lastOffset) {
-  lastOffset = std::min(lastOffset, screenRows() - 3);
-  for (int r = std::max(firstOffset, 0); r <= lastOffset; ++r) drawRow(r + 2);
-  refreshPageMarks();
-}
-
 void Editor::redrawText() {
   // The buffer may have changed under the view: keep the cursor on a line that exists.
   buffer.ensureMinimumLines();
@@ -173,82 +156,18 @@ void Editor::redrawText() {
     view.topLine = std::max(1, view.cursorLine - rows + 5);
   view.cursorRow = view.cursorLine - view.topLine + 2;
   view.cursorColumn = std::clamp(view.cursorColumn, kTextColumn, lineLength() + kTextColumn);
-  clearWindow();
-  redrawRows(0, rows - 3);
+  paintWindow();
   placeCursor();
 }
 
-void Editor::clearWindow() {
-  const std::string blanks(kMarginRight - kMarginLeft + 1, ' ');
-  for (int row = 2; row <= lastWindowRow(); ++row)
-    run.screen().writeText(row, kMarginLeft, blanks, textAttribute());
-  view.pageMarksStale = true;
+void Editor::paint() {
+  paintWindow();
+  showStatus();
+  placeCursor();
 }
 
-void Editor::scrollWindowUp(int topRow, int bottomRow, int n) {
-  shiftWindowRows(topRow, bottomRow, n);
-}
-
-void Editor::scrollWindowDown(int topRow, int bottomRow, int n) {
-  shiftWindowRows(topRow, bottomRow, -n);
-}
-
-// Moves the window rows topRow..bottomRow up (n > 0) or down by |n| lines, columns 4-73, with
-// the vacated rows blank. The scroll is made over the full screen width so that a terminal
-// can use its own scrolling; the cells outside columns 4-73 are then put back as they were.
-void Editor::shiftWindowRows(int topRow, int bottomRow, int n) {
-  VideoBuffer& screen = run.screen();
-  topRow = std::max(topRow, 2);
-  bottomRow = std::min(bottomRow, lastWindowRow());
-  if (topRow > bottomRow || n == 0) return;
-  view.pageMarksStale = true;
-  const int height = bottomRow - topRow + 1;
-  const int moved = n > 0 ? n : -n;
-  const std::string blanks(kMarginRight - kMarginLeft + 1, ' ');
-  if (moved >= height) {
-    for (int row = topRow; row <= bottomRow; ++row)
-      screen.writeText(row, kMarginLeft, blanks, textAttribute());
-    return;
-  }
-  std::vector<uint16_t> left, right;
-  screen.saveRect(left, topRow, 1, bottomRow, kMarginLeft - 1);
-  screen.saveRect(right, topRow, kMarginRight + 1, bottomRow, kScreenColumns);
-  if (n > 0) screen.scrollUp(topRow, 1, bottomRow, kScreenColumns, moved);
-  else screen.scrollDown(topRow, 1, bottomRow, kScreenColumns, moved);
-  screen.restoreRect(left, topRow, 1, bottomRow, kMarginLeft - 1);
-  screen.restoreRect(right, topRow, kMarginRight + 1, bottomRow, kScreenColumns);
-  int firstVacated = n > 0 ? bottomRow - moved + 1 : topRow;
-  for (int row = firstVacated; row < firstVacated + moved; ++row)
-    screen.writeText(row, kMarginLeft, blanks, textAttribute());
-}
-
-void Editor::refreshPageMarks() {
-  if (!view.pageMarksStale) return;
-  VideoBuffer& screen = run.screen();
-  const uint8_t attr = textAttribute();
-  for (int row = 2; row <= lastWindowRow(); ++row) {
-    int n = view.topLine + row - 2;
-    bool pageEnd = n % linesPerPage == 0 && n <= buffer.maxLines;
-    std::string margin = "   ";
-    if (pageEnd) {
-      std::string mark = std::to_string(n / linesPerPage) + static_cast<char>(kPageEndLeft);
-      margin = mark.size() == 2 ? " " + mark : mark;
-    }
-    screen.writeText(row, kMarginLeft, margin, attr);
-    screen.writeText(row, kMarginRight, std::string(1, pageEnd ? kPageEndRight : ' '), attr);
-  }
-  view.pageMarksStale = false;
-}
-
-void Editor::paintRows(int topRow, int bottomRow, uint8_t attr) {
-  topRow = std::max(topRow, 2);
-  bottomRow = std::min(bottomRow, lastWindowRow());
-  if (topRow > bottomRow) return;
-  run.screen().paintAttributes(topRow, kTextColumn, bottomRow, kTextColumn + lineWidth - 1, attr);
-}
-
-void Editor::paintLines(int firstLine, int lastLine, uint8_t attr) {
-  paintRows(firstLine - view.topLine + 2, lastLine - view.topLine + 2, attr);
+void Editor::paintWindow() {
+  painter_.paint(run.screen(), buffer, view, WindowColours{textAttribute(), blockAttribute()});
 }
 
 void Editor::placeCursor() {

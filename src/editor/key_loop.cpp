@@ -19,8 +19,7 @@ constexpr int kCtrlF = 6, kCtrlR = 18, kBackspace = 8, kTab = 9, kEnter = 13, kE
 void Editor::runKeyLoop() {
   for (;;) {
     buffer.ensureMinimumLines();
-    showStatus();
-    placeCursor();
+    paint();
     KeyResult key = waitKey(run, false, MouseMode::Buttons);
     if (handleKey(key)) {
       hideCursor();
@@ -39,18 +38,14 @@ bool Editor::handleKey(const KeyResult& key) {
   }
   if (key.ext == 0 && key.key == kEsc) {
     if (buffer.blockMarked) {
-      unmarkBlock();
+      clearBlock();
       return false;
     }
     hideCursor();
     return handleExtendedKey(scan::kAltQ, shifted);
   }
   hideCursor();
-  if (key.ext != 0) {
-    bool close = handleExtendedKey(key.ext, shifted);
-    if (!close) placeCursor();
-    return close;
-  }
+  if (key.ext != 0) return handleExtendedKey(key.ext, shifted);
   const bool block = buffer.blockMarked;
   switch (key.key) {
     case kBackspace:
@@ -73,7 +68,6 @@ bool Editor::handleKey(const KeyResult& key) {
       if (!block && key.key >= 32 && key.key <= 253) typeCharacter(static_cast<uint8_t>(key.key));
       break;
   }
-  placeCursor();
   return false;
 }
 
@@ -126,6 +120,7 @@ bool Editor::handleExtendedKey(int code, bool shifted) {
       if (store) store->save(*this);
       break;
     case scan::kAltQ:
+      // The quit dialog shows over the window without the block.
       if (buffer.blockMarked) unmarkBlock();
       return store ? store->quit(*this) : true;
     case scan::kAltP:

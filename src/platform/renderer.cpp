@@ -163,10 +163,25 @@ bool Renderer::changed(const VideoBuffer& screen, int row, int col) const {
   return !known_[i] || !(cells_[i] == screen.at(row, col));
 }
 
-// Sends the changed cells from `col` on to the first unchanged one; returns that column.
+// How many unchanged cells from `col` on are cheaper to send again than to step over: a few
+// cells in the colour already set, each one byte, followed by a changed cell (the status
+// field's "3,15" becoming "4,7 " sends the comma rather than a cursor step). 0 for none.
+int Renderer::shortGap(const VideoBuffer& screen, int row, int col) const {
+  constexpr int kLongest = 3;  // a step over 2-9 cells costs 4 bytes, over one 3
+  for (int n = 1; n <= kLongest && col + n - 1 < shownColumns_; ++n) {
+    const Cell& c = screen.at(row, col + n - 1);
+    if (!sgrKnown_ || !(sgrFor(c.attr) == sgr_) || cp437ToUtf8(c.ch).size() != 1) return 0;
+    if (changed(screen, row, col + n)) return n;
+  }
+  return 0;
+}
+
+// Sends the changed cells from `col` on to the first unchanged one that is not in a short
+// gap; returns that column.
 int Renderer::drawRun(const VideoBuffer& screen, int row, int col) {
   moveTo(row, col);
-  for (; col <= shownColumns_ && changed(screen, row, col); ++col) {
+  for (; col <= shownColumns_ && (changed(screen, row, col) || shortGap(screen, row, col) > 0);
+       ++col) {
     const Cell& c = screen.at(row, col);
     setSgr(c.attr);
     out_ += cp437ToUtf8(c.ch);

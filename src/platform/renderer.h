@@ -52,6 +52,7 @@ class Renderer {
   bool scrollPays(const VideoBuffer& screen, const ScrollRecord& scroll) const;
   void applyScroll(const ScrollRecord& scroll);
   bool changed(const VideoBuffer& screen, int row, int col) const;
+  int shortGap(const VideoBuffer& screen, int row, int col) const;
   int drawRun(const VideoBuffer& screen, int row, int col);
   void drawRow(const VideoBuffer& screen, int row);
   void drawAtTerminalCursor(const VideoBuffer& screen);

@@ -150,6 +150,21 @@ TEST(EditingKeys, BackspaceJoinOnTheTopRowKeepsTheRowsBelow) {
   EXPECT_EQ(h.buffer().lastLine, 59);
 }
 
+TEST(EditingKeys, BackspaceJoinOnTheTopRowMovesThePageMarks) {
+  // Joining line 59 into line 58 from the top row brings line 58, the last of page 1, to
+  // row 2: its page marks come with it.
+  EditorHarness h;
+  h.loadNumbered(100);
+  h.open();
+  h.keys("<C-Home>" + repeat("<Down>", 80) + repeat("<Up>", 22) + "<Home>");
+  ASSERT_EQ(h.cursor(), (std::vector<int>{59, 2, 7}));
+  h.keys("<BS>");
+  EXPECT_EQ(h.shown(2), "line 58line 59");
+  EXPECT_TRUE(textAt(h.screen(), 2, 4, " 1\x10"));
+  EXPECT_TRUE(textAt(h.screen(), 2, 73, "\x11"));
+  EXPECT_TRUE(textAt(h.screen(), 3, 4, "   "));
+}
+
 TEST(EditingKeys, BackspaceAtTheStartOfTheFirstEditableLine) {
   // Lock on, headers in view: nothing moves, yet the document counts as changed.
   EditorHarness h({.standalone = false, .lockOverride = false});

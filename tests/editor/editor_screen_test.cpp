@@ -181,6 +181,38 @@ TEST(EditorScreen, StandaloneClosingLeavesThePickerScreen) {
 namespace orvex::test {
 namespace {
 
+TEST(EditorScreen, CommandsLeaveTheDrawingToPaint) {
+  // Typing, Enter on the last row and Shift-Down change the buffer and the view only; the
+  // screen follows when the key loop paints, scrolled as the window moved.
+  EditorHarness h;
+  h.loadNumbered(30);
+  h.open();
+  h.keys("<C-Home>");
+  for (int i = 0; i < 22; ++i) h.keys("<Down>");
+  h.keys("<End>");
+  ASSERT_EQ(h.cursor(), (std::vector<int>{23, 24, 14}));
+  h.screen().takeScrolls();
+  const std::string before = screenText(h.screen());
+  h.editor->handleKey(KeyResult{0, 'x'});
+  h.editor->handleKey(KeyResult{0, 13});
+  h.editor->handleKey(KeyResult{80, 0, kModLeftShift});
+  EXPECT_EQ(screenText(h.screen()), before);
+  EXPECT_TRUE(h.screen().takeScrolls().empty());
+  h.editor->paint();
+  EXPECT_EQ(h.view().topLine, 3);
+  EXPECT_EQ(h.shown(21), "line 22");
+  EXPECT_EQ(h.shown(22), "line 23x");
+  EXPECT_EQ(h.shown(23), "");
+  EXPECT_EQ(h.shown(24), "line 24");
+  EXPECT_TRUE(attrAt(h.screen(), 23, 7, 66, kBlockAttr));
+  EXPECT_TRUE(attrAt(h.screen(), 24, 7, 66, kTextAttr));
+  EXPECT_TRUE(textAt(h.screen(), 25, 72, "25,7  "));
+  EXPECT_EQ(h.screen().cursorRow(), 24);
+  const auto scrolls = h.screen().takeScrolls();
+  ASSERT_EQ(scrolls.size(), 1u);
+  EXPECT_EQ(scrolls[0].lines, 2);
+}
+
 TEST(EditorScreen, RedrawAfterTheBufferShrankKeepsTheCursorOnALine) {
   EditorHarness h;
   h.loadNumbered(60);

@@ -83,6 +83,39 @@ TEST(Renderer, TypedCharacterWithStatusDigitsElsewhere) {
   EXPECT_EQ(sent, "a\x1b" "7\x1b[1;74H\x1b[93;46m20\x1b" "8");  // 19 -> 20
 }
 
+TEST(Renderer, ShortGapsInOneColourAreSentAgainRatherThanSteppedOver) {
+  // The status field after Enter: "3,15" becomes "4,7 ". The unchanged comma costs one byte
+  // sent again against three for a cursor step.
+  VideoBuffer s(25);
+  const uint8_t status = makeAttribute(0, 3);
+  s.writeText(25, 72, "3,15  ", status);
+  s.locate(5, 7);
+  Renderer r;
+  r.frame(s, {}, k80x25);
+  s.writeText(25, 72, "4,7   ", status);
+  s.locate(6, 7);
+  EXPECT_EQ(r.frame(s, {}, k80x25), "\x1b[25;72H\x1b[30;46m4,7 \x1b[6;7H");
+  // Gaps of up to three cells are filled; one in another colour, one of a multi-byte glyph
+  // or a wider one is stepped over.
+  s.writeText(25, 1, std::string(40, ' '), status);
+  s.writeText(25, 1, "ab", status);
+  s.writeText(25, 3, "-", makeAttribute(15, 1));
+  s.writeText(25, 4, "c", status);
+  s.writeText(25, 10, "p\xcdq", status);
+  s.writeText(25, 20, "r   s", status);
+  s.writeText(25, 30, "t    u", status);
+  r.frame(s, {}, k80x25);
+  s.writeText(25, 1, "X", status);
+  s.writeText(25, 4, "Y", status);
+  s.writeText(25, 10, "P\xcdQ", status);
+  s.writeText(25, 20, "R   S", status);
+  s.writeText(25, 30, "T    U", status);
+  EXPECT_EQ(r.frame(s, {}, k80x25),
+            "\x1b"
+            "7\x1b[25HX\x1b[2CY\x1b[5CP\x1b[CQ\x1b[7CR   S\x1b[5CT\x1b[4CU\x1b"
+            "8");
+}
+
 TEST(Renderer, CursorMovesAndShapesWithoutRedrawing) {
   VideoBuffer s(25);
   Renderer r;
