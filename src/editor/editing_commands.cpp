@@ -166,6 +166,7 @@ void Editor::moveRight(bool shifted) {
 }
 
 void Editor::deleteUnderCursor() {
+  ChangeScope change(*this);
   if (view.cursorColumn >= lineLength() + kTextColumn) return;
   buffer.line(view.cursorLine).erase(static_cast<size_t>(view.cursorColumn - kTextColumn), 1);
   drawRow(view.cursorRow);
@@ -173,6 +174,7 @@ void Editor::deleteUnderCursor() {
 }
 
 void Editor::deleteToEndOfLine() {
+  ChangeScope change(*this);
   if (view.cursorColumn < lineLength() + kTextColumn) {
     buffer.line(view.cursorLine).resize(static_cast<size_t>(view.cursorColumn - kTextColumn));
     drawRow(view.cursorRow);
@@ -182,6 +184,7 @@ void Editor::deleteToEndOfLine() {
 }
 
 void Editor::backspace() {
+  ChangeScope change(*this);
   const int first = firstEditableLine();
   if (view.cursorColumn > kTextColumn) {
     buffer.line(view.cursorLine).erase(static_cast<size_t>(view.cursorColumn - kTextColumn - 1), 1);
@@ -232,6 +235,7 @@ void Editor::backspace() {
 }
 
 void Editor::tab() {
+  ChangeScope change(*this);
   if (view.cursorColumn >= 69) return;
   int k = std::clamp(lineWidth - lineLength(), 0, 4);
   buffer.line(view.cursorLine)
@@ -242,6 +246,7 @@ void Editor::tab() {
 }
 
 void Editor::enter() {
+  ChangeScope change(*this);
   if (buffer.lastLine >= buffer.maxLines) return;
   const int p = view.cursorColumn - kTextColumn + 1;
   if (!buffer.splitLine(view.cursorLine, p)) return;
@@ -261,6 +266,7 @@ void Editor::enter() {
 }
 
 void Editor::typeCharacter(uint8_t ch) {
+  ChangeScope change(*this, StepKind::Typing);
   std::string& text = buffer.line(view.cursorLine);
   const size_t p = static_cast<size_t>(view.cursorColumn - kTextColumn);
   if (!view.overstrike) {

@@ -9,6 +9,7 @@
 
 #include "dialogs/key_wait.h"
 #include "editor/edit_buffer.h"
+#include "editor/undo.h"
 #include "state/run.h"
 
 namespace orvex {
@@ -58,6 +59,9 @@ class Editor {
   EditView view;
   std::unique_ptr<DocumentStore> store;
   EditorCommands commands;
+  // Every change to the text during this opening, for Ctrl-Z and Ctrl-Y. An operation that
+  // changes the text wraps itself in a ChangeScope to become one step.
+  UndoHistory history;
 
   // First line the cursor may reach: 3 while the edit-lock is on, 1 while overridden.
   int firstEditableLine() const;
@@ -141,6 +145,11 @@ class Editor {
 
   // edit_lock.cpp
   void toggleEditLock();
+
+  // undo_keys.cpp
+  void undoChange();
+  void redoChange();
+  void showChangedPlace(const ViewPlace& place);
 
   bool handleExtendedKey(int code, bool shifted);
 

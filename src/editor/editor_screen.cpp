@@ -72,6 +72,7 @@ void Editor::startScreen(int initialCursorLine) {
       initialCursorLine != buffer.lastLine)
     cursorLine = std::max(initialCursorLine, firstEditableLine());
   placeInitialView(cursorLine);
+  history.reset(buffer);
 }
 
 void Editor::showInitialView() {

@@ -12,7 +12,7 @@ constexpr int kAltQ = 16, kAltE = 18, kAltU = 22, kAltO = 24, kAltP = 25, kAltS 
               kRight = 77, kEnd = 79, kDown = 80, kPgDn = 81, kIns = 82, kDel = 83,
               kCtrlF3 = 96, kCtrlEnd = 117, kCtrlHome = 119;
 }  // namespace scan
-constexpr int kBackspace = 8, kTab = 9, kEnter = 13, kEsc = 27;
+constexpr int kBackspace = 8, kTab = 9, kEnter = 13, kEsc = 27, kCtrlY = 25, kCtrlZ = 26;
 }  // namespace
 
 void Editor::runKeyLoop() {
@@ -30,6 +30,8 @@ void Editor::runKeyLoop() {
 
 bool Editor::handleKey(const KeyResult& key) {
   const bool shifted = (key.mods & (kModLeftShift | kModRightShift)) != 0;
+  // Only characters typed one after another on one line make one undo step.
+  if (key.ext != 0 || key.key < 32 || key.key > 253) history.endTypingRun();
   if (key.ext == 0 && key.key == kEsc) {
     if (buffer.blockMarked) {
       unmarkBlock();
@@ -55,6 +57,12 @@ bool Editor::handleKey(const KeyResult& key) {
       break;
     case kEnter:
       if (!block) enter();
+      break;
+    case kCtrlZ:
+      undoChange();
+      break;
+    case kCtrlY:
+      redoChange();
       break;
     default:
       if (!block && key.key >= 32 && key.key <= 253) typeCharacter(static_cast<uint8_t>(key.key));
