@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -21,15 +23,18 @@ struct ViewPlace {
 
 // What kind of change a step is. Typed characters on one line, one after another, make one
 // step; the emptying of the buffer by an export also sets changedByExport.
-enum class StepKind { Edit, Typing, Export };
+enum class StepKind : uint8_t { Edit, Typing, Export };
 
-// A step is a line-level difference: at line `first`, `count` lines of the buffer stand where
-// `lines` stood (or will stand again). Only the version the buffer does not hold is kept, so
-// undoing a step swaps the two versions and redoing swaps them back.
+// A step is the difference one change made: a region of whole lines (from line `first`, the
+// `count` lines the buffer now holds there) and, within the region's text, only the
+// characters between the part both versions share at the start and the part they share at
+// the end. A typed character is thus kept as the one character, an Enter as one line end.
+// Only the version the buffer does not hold is kept, so undoing a step swaps the two
+// versions and redoing swaps them back.
 //
 // The history keeps a copy of the text as of the last recorded step (one buffer's worth, not
 // one per step). A change is found by comparing the buffer with that copy when the change
-// ends: the lines from the first that differs to the last that differs are the step. So any
+// ends: the lines from the first that differs to the last that differs are the region. So any
 // operation, however many lines it touches, becomes one step by being wrapped in begin/commit
 // (or a ChangeScope); nested wraps make one step, the outermost.
 class UndoHistory {
@@ -63,24 +68,36 @@ class UndoHistory {
   size_t memoryBytes() const;
 
  private:
+  // Where the view stood, in the small numbers it needs (lines <= 464, rows <= 50).
+  struct StoredPlace {
+    int16_t topLine, cursorLine, cursorRow, cursorColumn;
+  };
   struct Step {
-    int first = 1;
-    int count = 0;                   // lines of the region the buffer holds now
-    std::vector<std::string> lines;  // the region's other version
-    ViewPlace before, after;
+    std::string middle;   // the other version's characters between the shared start and end
+    int32_t same = 0;     // characters both versions share at the start of the region
+    int32_t sameEnd = 0;  // ... and at its end (the region's lines each end in '\n')
+    int16_t first = 1;
+    int16_t count = 0;  // lines of the region the buffer holds now
+    StoredPlace before{}, after{};
     StepKind kind = StepKind::Edit;
     bool headerEditable = false;
     bool changedByExportBefore = false;
   };
 
-  // Swaps the step's lines with the buffer's (and the copy's); false when the lock forbids.
+  // Swaps the step's version with the buffer's (and the copy's); false when the lock forbids.
   bool apply(Step& step, EditBuffer& buffer, bool headerEditable);
   // Records a difference between the buffer and the copy that no begin/commit announced.
   void recordOutsideChange(const EditBuffer& buffer, ViewPlace place);
+  static void describe(Step& step, const std::string& other, const std::string& now);
+  static std::string otherVersion(const Step& step, const std::string& now);
+  static StoredPlace stored(const ViewPlace& place);
+  static ViewPlace placeFrom(const StoredPlace& place);
 
   std::vector<std::string> text_;  // lines 1..n at index 0..n-1, as of the last step
-  std::vector<Step> done_;
-  std::vector<Step> undone_;
+  // A deque grows without the spare room a vector keeps, which is most of the history when
+  // every step is one character.
+  std::deque<Step> done_;
+  std::deque<Step> undone_;
   int depth_ = 0;
   Step pending_;
   bool typingRunOpen_ = false;
