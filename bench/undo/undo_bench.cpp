@@ -66,7 +66,7 @@ std::vector<KeyResult> sessionKeys(int count) {
   return keys;
 }
 
-// Every key a step of its own: a line split in the middle and joined again, over and over.
+// Every key a step of its own: a line end added and joined again, over and over.
 std::vector<KeyResult> worstKeys(int count) {
   std::vector<KeyResult> keys;
   while (static_cast<int>(keys.size()) < count) {
@@ -129,6 +129,6 @@ int main(int argc, char** argv) {
   std::printf("Undo history after %d keys on a full 8-page entry (464 lines):\n", count);
   report("teacher's session (mixed keys)", measure(sessionKeys(count), 464, 200));
   // One line free, so that Enter splits; every key is then a step.
-  report("worst case: Enter and Backspace alternating", measure(worstKeys(count), 463, 200));
+  report("every key a step: Enter, Backspace, ...", measure(worstKeys(count), 463, 200));
   return 0;
 }
