@@ -48,6 +48,7 @@ void Editor::deleteBlock() {
   const Answer answer =
       askYesNo(run, {"DELETE marked block?  Yes  No   (No UNDO)"}, Answer::Yes, texts::kBoxTitle);
   if (answer != Answer::Yes) return;
+  ChangeScope change(*this);  // ends after the view is shown again, where the undo returns
   buffer.deleteLines(buffer.blockStart, buffer.blockEnd);
   clearBlock();
   buffer.changed = true;

@@ -150,12 +150,14 @@ void Editor::moveRight(bool shifted) {
 }
 
 void Editor::deleteUnderCursor() {
+  ChangeScope change(*this);
   if (view.cursorColumn >= lineLength() + kTextColumn) return;
   buffer.line(view.cursorLine).erase(static_cast<size_t>(view.cursorColumn - kTextColumn), 1);
   buffer.changed = true;
 }
 
 void Editor::deleteToEndOfLine() {
+  ChangeScope change(*this);
   if (view.cursorColumn < lineLength() + kTextColumn) {
     buffer.line(view.cursorLine).resize(static_cast<size_t>(view.cursorColumn - kTextColumn));
     buffer.changed = true;
@@ -164,6 +166,7 @@ void Editor::deleteToEndOfLine() {
 }
 
 void Editor::backspace() {
+  ChangeScope change(*this);
   const int first = firstEditableLine();
   if (view.cursorColumn > kTextColumn) {
     buffer.line(view.cursorLine).erase(static_cast<size_t>(view.cursorColumn - kTextColumn - 1), 1);
@@ -202,6 +205,7 @@ void Editor::backspace() {
 }
 
 void Editor::tab() {
+  ChangeScope change(*this);
   if (view.cursorColumn >= 69) return;
   int k = std::clamp(lineWidth - lineLength(), 0, 4);
   buffer.line(view.cursorLine)
@@ -211,6 +215,7 @@ void Editor::tab() {
 }
 
 void Editor::enter() {
+  ChangeScope change(*this);
   if (buffer.lastLine >= buffer.maxLines) return;
   const int p = view.cursorColumn - kTextColumn + 1;
   if (!buffer.splitLine(view.cursorLine, p)) return;
@@ -224,6 +229,7 @@ void Editor::enter() {
 }
 
 void Editor::typeCharacter(uint8_t ch) {
+  ChangeScope change(*this, StepKind::Typing);
   std::string& text = buffer.line(view.cursorLine);
   const size_t p = static_cast<size_t>(view.cursorColumn - kTextColumn);
   if (!view.overstrike) {

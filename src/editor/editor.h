@@ -10,6 +10,7 @@
 #include "dialogs/key_wait.h"
 #include "editor/edit_buffer.h"
 #include "editor/window_painter.h"
+#include "editor/undo.h"
 #include "state/run.h"
 
 namespace orvex {
@@ -68,6 +69,9 @@ class Editor {
   EditorCommands commands;
   // The text Ctrl-F or Ctrl-R searched for last; F3 searches for it again.
   std::string lastSearch;
+  // Every change to the text during this opening, for Ctrl-Z and Ctrl-Y. An operation that
+  // changes the text wraps itself in a ChangeScope to become one step.
+  UndoHistory history;
 
   // First line the cursor may reach: 3 while the edit-lock is on, 1 while overridden.
   int firstEditableLine() const;
@@ -154,6 +158,11 @@ class Editor {
 
   // edit_lock.cpp
   void toggleEditLock();
+
+  // undo_keys.cpp
+  void undoChange();
+  void redoChange();
+  void showChangedPlace(const ViewPlace& place);
 
   bool handleExtendedKey(int code, bool shifted);
 

@@ -68,6 +68,7 @@ void Editor::startScreen(int initialCursorLine) {
       initialCursorLine != buffer.lastLine)
     cursorLine = std::max(initialCursorLine, firstEditableLine());
   placeInitialView(cursorLine);
+  history.reset(buffer);
   // The status field is first written by the key loop.
   paintWindow();
   placeCursor();

@@ -250,7 +250,11 @@ void replaceCommand(Editor& editor) {
   }
   const std::string& text = (*typed)[0];
   editor.lastSearch = text;
-  const ReplaceTally tally = replaceOccurrences(editor, text, (*typed)[1]);
+  ReplaceTally tally;
+  {
+    ChangeScope change(editor);  // the whole replace is one step
+    tally = replaceOccurrences(editor, text, (*typed)[1]);
+  }
   editor.hideCursor();
   if (tally.found == 0) {
     showNotFound(run, text);

@@ -13,7 +13,8 @@ constexpr int kAltQ = 16, kAltE = 18, kAltU = 22, kAltO = 24, kAltP = 25, kAltS 
               kRight = 77, kEnd = 79, kDown = 80, kPgDn = 81, kIns = 82, kDel = 83,
               kCtrlF3 = 96, kCtrlEnd = 117, kCtrlHome = 119;
 }  // namespace scan
-constexpr int kCtrlF = 6, kCtrlR = 18, kBackspace = 8, kTab = 9, kEnter = 13, kEsc = 27;
+constexpr int kCtrlF = 6, kCtrlR = 18, kBackspace = 8, kTab = 9, kEnter = 13, kEsc = 27, kCtrlY = 25,
+              kCtrlZ = 26;
 }  // namespace
 
 void Editor::runKeyLoop() {
@@ -30,9 +31,14 @@ void Editor::runKeyLoop() {
 
 bool Editor::handleKey(const KeyResult& key) {
   const bool shifted = (key.mods & (kModLeftShift | kModRightShift)) != 0;
+  // Only characters typed one after another on one line make one undo step.
+  if (key.paste || key.ext != 0 || key.key < 32 || key.key > 253) history.endTypingRun();
   if (key.paste) {
     hideCursor();
-    paste(*key.paste);
+    {
+      ChangeScope change(*this);  // a paste is one step
+      paste(*key.paste);
+    }
     placeCursor();
     return false;
   }
@@ -63,6 +69,12 @@ bool Editor::handleKey(const KeyResult& key) {
       break;
     case kCtrlR:
       if (!block) replaceCommand(*this);
+      break;
+    case kCtrlZ:
+      undoChange();
+      break;
+    case kCtrlY:
+      redoChange();
       break;
     default:
       if (!block && key.key >= 32 && key.key <= 253) typeCharacter(static_cast<uint8_t>(key.key));

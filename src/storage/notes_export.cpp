@@ -126,6 +126,8 @@ void exportNotesCommand(Editor& editor, NotesSession& session) {
     editor.unmarkBlock();
     return;
   }
+  // The emptying is one undo step; it ends once the fresh view is shown.
+  ChangeScope change(editor, StepKind::Export);
   buffer.changed = true;
   buffer.changedByExport = true;
   buffer.clearBuffer();
