@@ -216,12 +216,9 @@ void Editor::paste(const PastedText& pasted) {
   if (view.cursorLine < view.topLine || view.cursorLine > view.topLine + rows - 3)
     view.topLine = std::max(1, view.cursorLine - rows + 3);
   view.cursorRow = view.cursorLine - view.topLine + 2;
-  clearWindow();
-  redrawRows(0, rows - 3);
-  refreshPageMarks();
   if (pasted.unknown > 0) run.screen().beep();
   if (pasted.replaced > 0 || done.notInserted > 0 || pasted.leftOut > 0) {
-    showStatus();
+    paint();  // the text as it now stands, under the box
     showPasteReport(run, pasted.replaced, done.notInserted, pasted.leftOut);
     placeCursor();
   }
