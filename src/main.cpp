@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/key_test_mode.h"
+#include "platform/terminal/key_test_mode.h"
 #include "platform/terminal_platform.h"
 #include "startup/command_line.h"
 #include "startup/program.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/line_input.h"
+#include "platform/terminal/line_input.h"
 
 namespace orvex {
 

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "editor/edit_buffer.h"
-#include "platform/video.h"
+#include "platform/terminal/video.h"
 
 namespace orvex {
 

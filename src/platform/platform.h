@@ -2,11 +2,11 @@
 #pragma once
 
 #include "platform/clock.h"
-#include "platform/files.h"
-#include "platform/keyboard.h"
+#include "platform/files/files.h"
+#include "platform/terminal/keyboard.h"
 #include "platform/machine.h"
-#include "platform/serial_port.h"
-#include "platform/video.h"
+#include "platform/devices/serial_port.h"
+#include "platform/terminal/video.h"
 
 namespace orvex {
 

@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 
-#include "platform/posix_files.h"
-#include "platform/printer_devices.h"
+#include "platform/files/posix_files.h"
+#include "platform/devices/printer_devices.h"
 
 namespace orvex {
 

@@ -7,13 +7,13 @@
 #include <optional>
 #include <string>
 
-#include "platform/child_runner.h"
+#include "platform/devices/child_runner.h"
 #include "platform/platform.h"
-#include "platform/posix_serial_port.h"
-#include "platform/posix_tty.h"
+#include "platform/devices/posix_serial_port.h"
+#include "platform/terminal/posix_tty.h"
 #include "platform/system_clock.h"
-#include "platform/terminal.h"
-#include "platform/video.h"
+#include "platform/terminal/terminal.h"
+#include "platform/terminal/video.h"
 
 namespace orvex {
 

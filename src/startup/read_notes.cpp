@@ -1,7 +1,7 @@
 #include "startup/read_notes.h"
 
-#include "platform/files.h"
-#include "platform/posix_files.h"
+#include "platform/files/files.h"
+#include "platform/files/posix_files.h"
 #include "storage/notes_reader.h"
 
 namespace orvex {

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "editor/edit_buffer.h"
-#include "platform/glyphs.h"
+#include "platform/terminal/glyphs.h"
 #include "state/run.h"
 #include "storage/notes_cipher.h"
 #include "storage/notes_file.h"

@@ -15,7 +15,7 @@
 #include "output/output_fixture.h"
 #include "output/printing.h"
 #include "output/test_env.h"
-#include "platform/printer_devices.h"
+#include "platform/devices/printer_devices.h"
 
 namespace orvex {
 namespace {

@@ -11,7 +11,7 @@
 #include "output/editor_commands.h"
 #include "output/output_fixture.h"
 #include "output/test_env.h"
-#include "platform/posix_serial_port.h"
+#include "platform/devices/posix_serial_port.h"
 
 namespace orvex {
 namespace {

@@ -6,7 +6,7 @@
 #include "output/editor_commands.h"
 #include "output/output_fixture.h"
 #include "output/test_env.h"
-#include "platform/printer_devices.h"
+#include "platform/devices/printer_devices.h"
 #include "support/faulty_files.h"
 #include "support/processes.h"
 

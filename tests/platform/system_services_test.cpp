@@ -3,7 +3,7 @@
 
 #include <regex>
 
-#include "platform/child_runner.h"
+#include "platform/devices/child_runner.h"
 #include "platform/system_clock.h"
 #include "support/tempdir.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/posix_files.h"
+#include "platform/files/posix_files.h"
 #include "support/tempdir.h"
 
 namespace orvex::test {

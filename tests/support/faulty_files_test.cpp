@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/posix_files.h"
+#include "platform/files/posix_files.h"
 #include "support/tempdir.h"
 
 namespace orvex {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/video.h"
+#include "platform/terminal/video.h"
 
 namespace orvex::test {
 
