@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/renderer.h"
-#include "platform/video.h"
+#include "platform/terminal/renderer.h"
+#include "platform/terminal/video.h"
 
 namespace {
 

@@ -134,9 +134,9 @@ def main():
     print(f"orvex: {orvex}")
     print(f"{'size':>8} {'paste s':>9} {'CPU s':>8} {'MB/s':>7} {'answer bytes':>13} "
           f"{'key after, ms':>14}")
-    for spec in args.sizes.split(","):
-        mult = {"K": 1024, "M": 1024 * 1024}.get(spec[-1].upper(), 1)
-        size = int(spec.rstrip("KkMm")) * mult
+    for size_text in args.sizes.split(","):
+        mult = {"K": 1024, "M": 1024 * 1024}.get(size_text[-1].upper(), 1)
+        size = int(size_text.rstrip("KkMm")) * mult
         data = paste_text(size)
         folder = tempfile.mkdtemp(prefix="orvex-paste-")
         child = Child("orvex", [orvex], folder)
@@ -145,14 +145,14 @@ def main():
             result = paste(child, data, args.quiet, args.limit)
             if result is None:
                 cpu = child.cpu_ns() / 1e9
-                print(f"{spec:>8} {'> ' + str(args.limit):>9} {cpu:8.2f}   still busy")
+                print(f"{size_text:>8} {'> ' + str(args.limit):>9} {cpu:8.2f}   still busy")
                 continue
             seconds, cpu, nbytes = result
             t0 = now_ns()
             child.send(b"\x1b")
             first, last, got, _ = child.read_answer(20_000_000, 5_000_000_000)
             key_ms = (last - t0) / 1e6 if last else float("nan")
-            print(f"{spec:>8} {seconds:9.3f} {cpu:8.3f} {size / 1048576 / seconds:7.1f} "
+            print(f"{size_text:>8} {seconds:9.3f} {cpu:8.3f} {size / 1048576 / seconds:7.1f} "
                   f"{nbytes:13d} {key_ms:14.1f}")
         finally:
             child.stop()
