@@ -29,6 +29,9 @@ bool mouseKey(Run& run, MouseMode mouseMode, bool& referenceSet, int& refRow, in
               KeyResult& result) {
   MouseState now = run.keyboard().mouse();
   if (!referenceSet) {
+    // A terminal reports where the pointer is only once it has moved: until then there is no
+    // position to measure from.
+    if (now.row < 1 || now.col < 1) return false;
     refRow = now.row;
     refCol = now.col;
     referenceSet = true;
@@ -127,7 +130,7 @@ KeyResult waitKey(Run& run, bool upper, MouseMode mouseMode) {
       bool hadReference = referenceSet;
       KeyResult result;
       if (mouseKey(run, mouseMode, referenceSet, refRow, refCol, result)) return result;
-      if (!hadReference) continue;  // the reference was just taken: look again at once
+      if (!hadReference && referenceSet) continue;  // the reference was just taken: look again at once
     }
     // Sleep until a key, a resize or the next clock minute; never spin.
     keyboard.wait(run.clockService().untilNextMinute());

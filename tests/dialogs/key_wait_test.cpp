@@ -171,6 +171,21 @@ TEST(WaitKeyMouse, ReportingIsOnOnlyDuringAWaitWithAMouseMode) {
   }
 }
 
+// Until the terminal has reported the pointer once, its position is unknown: the first report
+// becomes the reference and makes no key; movement from there does.
+TEST(WaitKeyMouse, TheFirstReportIsTheReferenceNotAMove) {
+  MouseRun m;
+  m.fp.keyboard.mouseState = MouseState{};  // nothing reported yet
+  m.script({[](MouseState& s) {
+              s.row = 10;
+              s.col = 40;
+            },
+            [](MouseState& s) { s.row = 12; }});
+  KeyResult k = waitKey(m.run, false, MouseMode::List);
+  EXPECT_EQ(k.ext, 80);
+  EXPECT_EQ(m.fp.keyboard.mouseState.row, 12) << "the Down came from the first report";
+}
+
 TEST(WaitKeyMouse, AButtonHeldAcrossTwoWaitsGivesOneEnter) {
   MouseRun m;
   m.fp.keyboard.mouseState.left = true;

@@ -16,8 +16,8 @@ namespace {
   if (!tmuxAvailable()) GTEST_SKIP() << "tmux is not installed"
 
 // A button pressed and, a moment later, released (as a hand does).
-void click(TmuxSession& t, int button, int column = 40) {
-  const std::string at = std::to_string(button) + ";" + std::to_string(column) + ";12";
+void click(TmuxSession& t, int button, int column = 40, int row = 12) {
+  const std::string at = std::to_string(button) + ";" + std::to_string(column) + ";" + std::to_string(row);
   t.sendBytes("\x1b[<" + at + "M");
   ::usleep(150000);
   t.sendBytes("\x1b[<" + at + "m");
@@ -72,6 +72,36 @@ TEST(MouseE2E, ButtonsAnswerBoxesAndReportingEndsWithTheWait) {
   click(t, 0, 33);
   ASSERT_TRUE(t.waitForText("FINISHED status=0")) << t.lastCapture;
   EXPECT_TRUE(mouseFlagBecomes(t, "0"));
+}
+
+// In the list of lesson plans the pointer moved two rows down moves the bar one item down; a
+// left click opens the item under the bar.
+TEST(MouseE2E, MovementMovesTheBarOfTheListAndAClickOpensTheItem) {
+  SKIP_WITHOUT_TMUX();
+  TempDir home, data;
+  writeFileBytes(data.path() + "/MATH7.001", "MATH7.001     Fractions\r\nHalves\r\n");
+  writeFileBytes(data.path() + "/MATH7.002", "MATH7.002     Decimals\r\nTenths\r\n");
+  HostParameters p;
+  p.integers[field::kMouseEnabled] = 1;
+  p.integers[field::kDocumentKind] = 4;
+  p.texts[5] = "D:";
+  p.texts[6] = "D:\\";
+  p.texts[7] = "12-12-2026";
+  p.texts[8] = "MATH7";
+  p.texts[15] = "Ms Smith";
+  writeFileBytes(home.path() + "/ORVEX.DAT", p.bytes());
+  TmuxSession t("cd " + shellQuote(home.path()) + " && env TERM=xterm-256color ORVEX_DRIVE_C=" +
+                shellQuote(home.path()) + " ORVEX_DRIVE_D=" + shellQuote(data.path()) + " " +
+                shellQuote(ORVEX_BINARY) + " \"$(printf '\\352')\"; echo FINISHED status=$?; sleep 60");
+  ASSERT_TRUE(t.waitForText("MATH7.002     Decimals")) << t.lastCapture;
+  EXPECT_TRUE(mouseFlagBecomes(t, "1"));
+  for (int row : {10, 12, 14}) {  // the first report only says where the pointer is
+    t.sendBytes("\x1b[<35;40;" + std::to_string(row) + "M");
+    ::usleep(300000);
+  }
+  click(t, 0, 40, 14);
+  ASSERT_TRUE(t.waitForText("Tenths")) << t.lastCapture;
+  EXPECT_NE(t.lastCapture.find("MATH7.002"), std::string::npos) << t.lastCapture;
 }
 
 }  // namespace

@@ -51,8 +51,8 @@ struct ShiftKeys {
 
 // Mouse position in text cells (1-based) and button states.
 struct MouseState {
-  int row = 1;
-  int col = 1;
+  int row = 0;  // 0 until the terminal reports the pointer
+  int col = 0;
   bool left = false;
   bool right = false;
 };
