@@ -150,5 +150,49 @@ TEST(UndoKeys, ExportEmptyingIsOneStep) {
   EXPECT_TRUE(redone.saw("Changes have been made due to EXPORT."));
 }
 
+// A paste and a replace of every occurrence are many edits each, and each is exactly one
+// step: between a typed character before it and one after it, every Ctrl-Z takes back one
+// of the three, and the operation is never merged with its neighbour. The paste spans three
+// lines and is wrapped, so it splits and inserts lines; the replace changes six occurrences
+// on four lines.
+TEST(UndoKeys, APasteAndAReplaceAllAreOneStepEach) {
+  PastedText paste;
+  paste.text = "first pasted line\n" + std::string(40, 'p') + " " + std::string(40, 'q') + "\nlast ";
+  const std::string replaceAll = "<C-r>a<Enter>AA<Enter>a<Enter>";
+  // The keys in order; an empty string stands for the paste.
+  auto edit = [&](const std::vector<std::string>& parts, const std::string& after) {
+    PlanRun t;
+    t.run.editLockOverride = true;
+    t.write("EDITNOTE.001", kOriginal);
+    t.keys("<Down><Enter><Up><Home>");
+    for (const std::string& part : parts) {
+      if (part.empty()) t.fake.keyboard.typePaste(paste);
+      else t.keys(part);
+    }
+    t.keys(after + "<A-s><A-q>y");
+    int16_t notesAction = 0, documentKind = 4;
+    runEditor(t.run, notesAction, documentKind);
+    EXPECT_EQ(t.fake.keyboard.remaining(), 0u) << after << ": keys left over";
+    return t.read("EDITNOTE.001");
+  };
+  const std::string head = "12-12-2026    Old\r\nalpha\r\n";
+  EXPECT_EQ(edit({""}, ""), head + "first pasted line\r\n" + std::string(40, 'p') + "\r\n" +
+                                std::string(40, 'q') + "\r\nlast beta gamma\r\ndelta\r\n");
+  EXPECT_EQ(edit({replaceAll}, ""), "12-12-2026    Old\r\nAAlphAA\r\nbetAA gAAmmAA\r\ndeltAA\r\n");
+
+  for (const std::string& operation : {std::string(), replaceAll}) {
+    SCOPED_TRACE(operation.empty() ? "paste" : "replace all");
+    const std::vector<std::string> parts = {"x", operation, "<Down>z"};
+    const std::string edited = edit(parts, "");
+    for (size_t undos = 1; undos <= parts.size(); ++undos) {
+      SCOPED_TRACE(undos);
+      // n presses of Ctrl-Z give what the keys without the last n changes gave.
+      const std::vector<std::string> kept(parts.begin(), parts.end() - static_cast<long>(undos));
+      EXPECT_EQ(edit(parts, repeat("<C-z>", static_cast<int>(undos))), kept.empty() ? kOriginal : edit(kept, ""));
+    }
+    EXPECT_EQ(edit(parts, repeat("<C-z>", 3) + repeat("<C-y>", 3)), edited);
+  }
+}
+
 }  // namespace
 }  // namespace orvex::test
