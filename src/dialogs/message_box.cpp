@@ -73,11 +73,11 @@ OpenBox showFrameBox(Run& run, const BoxGeometry& geometry, const BoxStyle& styl
   return box;
 }
 
-KeyResult showAlert(Run& run, const std::vector<std::string>& lines) {
+Key showAlert(Run& run, const std::vector<std::string>& lines) {
   const ColourScheme& colours = run.colours;
   OpenBox box = showCentredBox(run, boxLines(lines), colours[14], colours[4], "");
-  const KeyResult key = waitKey(run, false, MouseMode::Buttons);
-  run.resultState = static_cast<int16_t>(key.key);
+  const Key key = waitKey(run, false, MouseMode::Buttons);
+  run.resultState = static_cast<int16_t>(key.ch);
   box.close();
   run.screen().setColours(colours[7], colours[1]);
   return key;
@@ -106,17 +106,17 @@ Answer askYesNo(Run& run, Answer initial) {
   screen.print("  yes  no ", false);
   drawYesNoBar(run, answer, row, col, bg, 0);
   for (;;) {
-    const KeyResult k = waitKey(run, true, MouseMode::YesNo);
-    if (k.key == 'Y' || k.key == 'N' || k.key == 13) {
-      if (k.key != 13) answer = k.key == 'Y';
+    const Key k = waitKey(run, true, MouseMode::YesNo);
+    if (k.isChar('Y') || k.isChar('N') || k.isChar(keys::kEnter)) {
+      if (!k.isChar(keys::kEnter)) answer = k.isChar('Y');
       drawYesNoBar(run, answer, row, col, bg, doneBg);
       return answer ? Answer::Yes : Answer::No;
     }
-    if (k.key == 27) {
+    if (k.isChar(keys::kEsc)) {
       drawYesNoBar(run, initial == Answer::Yes, row, col, bg, 0);
       return Answer::Cancel;
     }
-    if (k.ext == 75 || k.ext == 77) {
+    if (k.isScan(scan::kLeft) || k.isScan(scan::kRight)) {
       answer = !answer;
       drawYesNoBar(run, answer, row, col, bg, 0);
     }
@@ -155,7 +155,7 @@ std::optional<std::string> inputField(Run& run, const FieldOptions& options) {
               options.attr, exitKey);
     screen.setCursorVisible(false);
     text.resize(static_cast<size_t>(length));
-    if (exitKey != 27) return text;
+    if (exitKey != keys::kEsc) return text;
     if (text.empty()) return std::nullopt;
   }
 }

@@ -48,7 +48,7 @@ void Editor::drawCommandBar() {
 
 // Shows the help box until a key other than F1 ends it. Returns the key to be handled by the
 // editor, or nothing when the help was closed with Esc.
-std::optional<KeyResult> Editor::showHelp() {
+std::optional<Key> Editor::showHelp() {
   const bool notes = documentKind != documentKind::kLessonPlan;
   const std::string title =
       std::string(notes ? "Notes" : run.standaloneMode ? "Document" : "Lesson Planner") +
@@ -83,10 +83,10 @@ std::optional<KeyResult> Editor::showHelp() {
     screen.writeText(top + 10, 29, "Alt-F: Print to file.", attr);
     if (!notes) screen.writeText(top + 11, 20, "Alt-O: Override edit-lock on lines 1 & 2.", attr);
 
-    KeyResult key = waitKey(run, false, MouseMode::Buttons);
+    Key key = waitKey(run, false, MouseMode::Buttons);
     box.close();
-    if (key.ext == 0 && key.key == 27) return std::nullopt;
-    if (key.ext == 59) {
+    if (key.isChar(keys::kEsc)) return std::nullopt;
+    if (key.isScan(scan::kF1)) {
       if (commands.manual) commands.manual(*this);
       continue;
     }

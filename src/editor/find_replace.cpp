@@ -20,7 +20,6 @@ constexpr int kFieldWidth = 50;
 constexpr int kFieldMask = 1 | 2 | 4 | 16 | 32;
 // How long the note that the search went round stays up (about a second).
 constexpr int kNoteTicks = 18;
-constexpr int kEsc = 27, kEnter = 13;
 
 std::string padded(const std::string& label) {
   std::string line = label;
@@ -112,14 +111,14 @@ ReplaceAnswer askReplace(Editor& editor, size_t length) {
   run.screen().print(question, false);
   editor.placeCursor();
   for (;;) {
-    const KeyResult key = waitKey(run, true, MouseMode::Buttons);
-    if (key.ext != 0) continue;
-    switch (key.key) {
+    const Key key = waitKey(run, true, MouseMode::Buttons);
+    if (key.scan != 0) continue;
+    switch (key.ch) {
       case 'Y':
-      case kEnter: return ReplaceAnswer::Yes;
+      case keys::kEnter: return ReplaceAnswer::Yes;
       case 'N': return ReplaceAnswer::No;
       case 'A': return ReplaceAnswer::All;
-      case kEsc: return ReplaceAnswer::Stop;
+      case keys::kEsc: return ReplaceAnswer::Stop;
       default: break;
     }
   }

@@ -15,7 +15,7 @@ void printCommand(Editor& editor) {
   int key = 0;
   PrintChannel channel;
   prepareToPrint(run, key, nlqChoice, channel);
-  if (key == 27) return;
+  if (key == keys::kEsc) return;
   printDocument(run, channel, buffer.lines, buffer.blockMarked, buffer.blockStart,
                 buffer.blockEnd, buffer.lastLine);
   if (buffer.blockMarked) editor.unmarkBlock();

@@ -113,17 +113,17 @@ void prepareToPrint(Run& run, int& key, int nlqChoice, PrintChannel& channel) {
     } else {
       readiness = "Turn printer on, with print head at perforation.";
     }
-    KeyResult pressed;
+    Key pressed;
     {
       OpenBox ready = showMessageBox(run, {readiness, "Press Enter when ready or Esc to cancel."},
                                      {run.colours[0], run.colours[3], "Ready To Print"});
       do {
         pressed = waitKey(run, false, MouseMode::YesNo);
-      } while (pressed.key == 0);
+      } while (pressed.ch == 0);
     }
     whiteOnBlue(run);
-    key = pressed.key;
-    if (key == 27) return;
+    key = pressed.ch;
+    if (key == keys::kEsc) return;
 
     int err = openDestination(run, channel.handle);
     if (err != dosError::kOk) {
@@ -139,7 +139,7 @@ void prepareToPrint(Run& run, int& key, int nlqChoice, PrintChannel& channel) {
     stopChannel(run, channel);
     channel.printingBox.reset();
     if (stoppedByKey(run, err)) {
-      key = 27;
+      key = keys::kEsc;
       return;
     }
     showAlert(run, {"CANNOT PRINT TO: " + run.printerName});

@@ -111,11 +111,11 @@ void exportNotesCommand(Editor& editor, NotesSession& session) {
   std::string fileName = session.exportFileName;
   {
     OpenBox box = showMessageBox(run, lines, {run.colours.dialogFg, run.colours.dialogBg, "Export Notes Data"});
-    const KeyResult key = waitKey(run, true, MouseMode::Buttons);
-    if (key.ext == 0 && key.key == 'F') {
+    const Key key = waitKey(run, true, MouseMode::Buttons);
+    if (key.isChar('F')) {
       fileName = askExportName(run, session.exportFileName.substr(session.exportFileName.size() - 4));
       if (fileName.empty()) return;
-    } else if (key.ext != 0 || key.key != 13) {
+    } else if (!key.isChar(keys::kEnter)) {
       return;
     }
   }

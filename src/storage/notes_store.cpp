@@ -64,9 +64,9 @@ bool askOverwriteChanged(Run& run) {
                                {"This entry was changed by another user since you opened it.",
                                 "Press Enter to overwrite it, or Esc to cancel."},
                                {run.colours[13], run.colours[0], texts::kBoxTitle});
-  const KeyResult key = waitKey(run, false, MouseMode::Buttons);
+  const Key key = waitKey(run, false, MouseMode::Buttons);
   box.close();
-  return key.ext == 0 && key.key == 13;
+  return key.isChar(keys::kEnter);
 }
 
 // The warning for an entry whose block the file holds only in part.
@@ -436,9 +436,9 @@ bool askFirstEncipher(Run& run, const NotesSession& session) {
                                 "in encrypted format with the teacher's name:", session.cipher.teacherName,
                                 "Press Enter to go ahead, or Esc to cancel."},
                                {run.colours[13], run.colours[0], texts::kBoxTitle});
-  const KeyResult key = waitKey(run, false, MouseMode::Buttons);
+  const Key key = waitKey(run, false, MouseMode::Buttons);
   box.close();
-  return key.ext == 0 && key.key == 13;
+  return key.isChar(keys::kEnter);
 }
 
 bool openNotesEntry(Editor& editor, NotesSession& session) {
