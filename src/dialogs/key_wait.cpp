@@ -82,8 +82,9 @@ void updateClock(Run& run) {
   if (!clock.clockRedraw && minute == clock.lastMinute) return;
   clock.lastMinute = minute;
   clock.clockText = clockTextFor(now);
-  run.screen().writeText(kClockRow, kClockColumn, clock.clockText,
-                         colourAttribute(run.colours[10], run.colours[1]));
+  run.screen().writeText(
+      kClockRow, kClockColumn, clock.clockText,
+      colourAttribute(run.colours[Colour::LightGreen], run.colours[Colour::Blue]));
   clock.clockRedraw = false;
 }
 

@@ -133,7 +133,7 @@ Pick pickFromList(Run& run, const std::vector<std::string>& items, const ListWin
       run.clockService().waitTicks(2);
       picker.paintBar(window.barFg, window.barBg);
       run.clockService().waitTicks(2);
-      if (deleteRequest) picker.paintBar(run.colours[14], run.colours[4]);
+      if (deleteRequest) picker.paintBar(run.colours[Colour::Yellow], run.colours[Colour::Red]);
       pick.chosen = static_cast<size_t>(picker.selected() - 1);
       pick.deleteRequested = deleteRequest;
       break;

@@ -42,7 +42,8 @@ void drawBox(Run& run, const BoxGeometry& geometry, int fg, int bg, const std::s
   const ColourScheme& colours = run.colours;
   run.screen().setColours(fg, bg);
   // The bright form of a dark colour; black and the light colours keep their own.
-  const int titleColour = (fg < colours[8] && fg != colours[0]) ? fg + 8 : fg;
+  const int titleColour =
+      (fg < colours[Colour::DarkGrey] && fg != colours[Colour::Black]) ? fg + 8 : fg;
   drawWindow(run, geometry.top + 1, geometry.left + 1, geometry.bottom - 1,
              geometry.left + geometry.width + 1, fg, bg, titleColour, title);
 }
@@ -75,11 +76,12 @@ OpenBox showFrameBox(Run& run, const BoxGeometry& geometry, const BoxStyle& styl
 
 Key showAlert(Run& run, const std::vector<std::string>& lines) {
   const ColourScheme& colours = run.colours;
-  OpenBox box = showCentredBox(run, boxLines(lines), colours[14], colours[4], "");
+  OpenBox box =
+      showCentredBox(run, boxLines(lines), colours[Colour::Yellow], colours[Colour::Red], "");
   const Key key = waitKey(run, false, MouseMode::Buttons);
   run.resultState = static_cast<int16_t>(key.ch);
   box.close();
-  run.screen().setColours(colours[7], colours[1]);
+  run.screen().setColours(colours[Colour::White], colours[Colour::Blue]);
   return key;
 }
 
@@ -90,15 +92,15 @@ void drawYesNoBar(Run& run, bool answer, int row, int col, int bg, int hiBg) {
   screen.print(answer ? " [YES] no " : "  yes [NO]", false);
   int c = col + 1;
   int chosenBg = hiBg > 0 ? hiBg : bg;
-  uint8_t chosen = colourAttribute(colours[15], chosenBg);
-  uint8_t other = colourAttribute(colours[7], bg);
+  uint8_t chosen = colourAttribute(colours[Colour::BrightWhite], chosenBg);
+  uint8_t other = colourAttribute(colours[Colour::White], bg);
   screen.paintAttributes(row, c, row, c + 5, answer ? chosen : other);
   screen.paintAttributes(row, c + 6, row, c + 9, answer ? other : chosen);
 }
 
 Answer askYesNo(Run& run, Answer initial) {
   VideoBuffer& screen = run.screen();
-  const int bg = run.colours[3];
+  const int bg = run.colours[Colour::Cyan];
   const int doneBg = run.colours.alertColour;
   bool answer = initial == Answer::Yes;
   const int row = screen.cursorRow();

@@ -36,8 +36,8 @@ void Editor::drawCommandBar() {
   const BarLayout& bar = documentKind != documentKind::kLessonPlan ? kNotesBar
                          : run.standaloneMode                      ? kDocumentBar
                                                                    : kLessonBar;
-  const uint8_t barAttr = makeAttribute(run.colours[0], run.colours[3]);
-  const uint8_t keyAttr = makeAttribute(run.colours[14], run.colours[3]);
+  const uint8_t barAttr = makeAttribute(run.colours[Colour::Black], run.colours[Colour::Cyan]);
+  const uint8_t keyAttr = makeAttribute(run.colours[Colour::Yellow], run.colours[Colour::Cyan]);
   screen.writeText(row, 3, std::string(bar.text) + std::string(bar.trailingBlanks, ' '), barAttr);
   screen.writeText(row, 4, "Alt-S", keyAttr);
   screen.writeText(row, bar.printColumn, "P", keyAttr);
@@ -61,8 +61,10 @@ std::optional<Key> Editor::showHelp() {
     frame.left = 13;
     frame.width = 54;
     frame.bottom = frame.top + (notes ? 12 : 13);
-    OpenBox box = showFrameBox(run, frame, {run.colours[13], run.colours[0], title});
-    const uint8_t attr = makeAttribute(run.colours[13], run.colours[0]);
+    OpenBox box = showFrameBox(
+        run, frame, {run.colours[Colour::LightMagenta], run.colours[Colour::Black], title});
+    const uint8_t attr =
+        makeAttribute(run.colours[Colour::LightMagenta], run.colours[Colour::Black]);
     const int top = frame.top;
     screen.writeText(top + 2, 16, "Ctrl-Home: Top of doc't.  Ctrl-End: End of doc't.", attr);
     screen.writeText(top + 3, 18, "Home/F7: Start of line.   End/F8: End of line.  ", attr);

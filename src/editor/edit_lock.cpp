@@ -17,8 +17,10 @@ void Editor::toggleEditLock() {
   }
   hideCursor();
   const bool overrideOn = run.editLockOverride;
-  OpenBox notice = showMessageBox(run, {std::string("Edit-lock override ") + (overrideOn ? "ON" : "OFF")},
-                                  {run.colours[overrideOn ? 14 : 13], run.colours[0], ""});
+  OpenBox notice =
+      showMessageBox(run, {std::string("Edit-lock override ") + (overrideOn ? "ON" : "OFF")},
+                     {run.colours[overrideOn ? Colour::Yellow : Colour::LightMagenta],
+                      run.colours[Colour::Black], ""});
   run.clockService().waitTicks(18);
 }
 

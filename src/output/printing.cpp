@@ -76,7 +76,9 @@ int send(Run& run, PrintChannel& channel, const std::string& text) {
   return run.files().writeText(channel.handle, text, actual);
 }
 
-void whiteOnBlue(Run& run) { run.screen().setColours(run.colours[7], run.colours[1]); }
+void whiteOnBlue(Run& run) {
+  run.screen().setColours(run.colours[Colour::White], run.colours[Colour::Blue]);
+}
 
 }  // namespace
 
@@ -115,8 +117,9 @@ void prepareToPrint(Run& run, int& key, int nlqChoice, PrintChannel& channel) {
     }
     Key pressed;
     {
-      OpenBox ready = showMessageBox(run, {readiness, "Press Enter when ready or Esc to cancel."},
-                                     {run.colours[0], run.colours[3], "Ready To Print"});
+      OpenBox ready =
+          showMessageBox(run, {readiness, "Press Enter when ready or Esc to cancel."},
+                         {run.colours[Colour::Black], run.colours[Colour::Cyan], "Ready To Print"});
       do {
         pressed = waitKey(run, false, MouseMode::YesNo);
       } while (pressed.ch == 0);
@@ -129,8 +132,9 @@ void prepareToPrint(Run& run, int& key, int nlqChoice, PrintChannel& channel) {
     if (err != dosError::kOk) {
       channel.handle = -1;
     } else {
-      channel.printingBox.emplace(showMessageBox(run, {"Printing...", "Press any key to abort."},
-                                                 {run.colours[13], run.colours[0], ""}));
+      channel.printingBox.emplace(
+          showMessageBox(run, {"Printing...", "Press any key to abort."},
+                         {run.colours[Colour::LightMagenta], run.colours[Colour::Black], ""}));
       whiteOnBlue(run);
       err = send(run, channel, s.printerInit + kLineEnd + kLineEnd + kLineEnd);
       if (err == dosError::kOk && nlqChoice == nlq::kYes) err = send(run, channel, s.printerNlq);

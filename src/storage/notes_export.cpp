@@ -32,8 +32,8 @@ std::string askExportName(Run& run, const std::string& extension) {
     screen.writeText(row, 6, std::string(67, ' '), boxAttr);
     screen.writeText(row, 25, "EXPORT file name:         " + extension, boxAttr);
     screen.locate(row, 43);
-    const std::optional<std::string> typed =
-        inputField(run, {7, colourAttribute(run.colours[0], run.colours[3]), 8});
+    const std::optional<std::string> typed = inputField(
+        run, {7, colourAttribute(run.colours[Colour::Black], run.colours[Colour::Cyan]), 8});
     if (!typed || typed->empty()) return "";
     const std::string text = upperCase(*typed);
     if (!validExportName(text)) continue;

@@ -223,7 +223,8 @@ bool askNewFilePages(Run& run, NotesSession& session) {
        "press Enter to accept the default:  ",
        "A " + numberText(entriesShown) + "-entry file has a maximum size of:      "},
       {run.colours.dialogFg, run.colours.dialogBg, "New Notes File"});
-  const uint8_t valueAttr = colourAttribute(run.colours[11], run.colours[3]);
+  const uint8_t valueAttr =
+      colourAttribute(run.colours[Colour::LightCyan], run.colours[Colour::Cyan]);
   bool accepted = false;
   for (;;) {
     run.screen().writeText(rows / 2 + 6, 57, numberText(session.pagesPerEntry), valueAttr);
