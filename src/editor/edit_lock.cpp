@@ -13,7 +13,7 @@ void Editor::toggleEditLock() {
     // Locked again with the cursor on a header line: it goes to the end of line 3.
     view.cursorLine = 3;
     view.cursorRow = 3 - view.topLine + 2;
-    view.cursorColumn = lineLength() + 7;
+    view.cursorColumn = lineLength() + kTextColumn;
   }
   hideCursor();
   const bool overrideOn = run.editLockOverride;

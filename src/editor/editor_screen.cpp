@@ -12,7 +12,6 @@ namespace orvex {
 
 namespace {
 constexpr uint8_t kRule = 0xCD;  // double horizontal line
-constexpr int kTextColumn = 7;
 constexpr CursorShape kInsertCursor{7, 7};
 constexpr CursorShape kOverstrikeCursor{1, 7};
 }  // namespace

@@ -13,7 +13,6 @@ namespace orvex {
 
 namespace {
 
-constexpr int kTextColumn = 7;
 // The typed texts: wide enough for a phrase, and "Not found: " + the text fits a box.
 constexpr int kFieldWidth = 50;
 // Letters, digits, other printable characters, characters from 128, and the space.

@@ -94,11 +94,11 @@ bool Editor::handleExtendedKey(int code, bool shifted) {
       break;
     case scan::kHome:
     case scan::kF7:
-      if (!block) view.cursorColumn = 7;
+      if (!block) view.cursorColumn = kTextColumn;
       break;
     case scan::kEnd:
     case scan::kF8:
-      if (!block) view.cursorColumn = lineLength() + 7;
+      if (!block) view.cursorColumn = lineLength() + kTextColumn;
       break;
     case scan::kLeft:
       if (!block) moveLeft(shifted);
