@@ -94,16 +94,16 @@ std::string pageHeader(int page, int pageCount) {
   return kMargin + text;
 }
 
-int askNearLetterQuality(Run& run) {
-  if (run.settings.printerNlq.empty()) return nlq::kNoCode;
+std::optional<Nlq> askNearLetterQuality(Run& run) {
+  if (run.settings.printerNlq.empty()) return Nlq::NoCode;
   const Answer answer =
       askYesNo(run, {"Print in Near Letter Quality?  Yes  No"}, Answer::Yes, texts::kBoxTitle);
-  if (answer == Answer::Cancel) return -1;
+  if (answer == Answer::Cancel) return std::nullopt;
   run.nlqChosen = answer == Answer::Yes;
-  return run.nlqChosen ? nlq::kYes : nlq::kNo;
+  return run.nlqChosen ? Nlq::Yes : Nlq::No;
 }
 
-void prepareToPrint(Run& run, int& key, int nlqChoice, PrintChannel& channel) {
+void prepareToPrint(Run& run, int& key, Nlq nlqChoice, PrintChannel& channel) {
   const SettingsRecord& s = run.settings;
   const bool redirected = printRedirected(run);
   for (;;) {
@@ -137,7 +137,7 @@ void prepareToPrint(Run& run, int& key, int nlqChoice, PrintChannel& channel) {
                          {run.colours[Colour::LightMagenta], run.colours[Colour::Black], ""}));
       whiteOnBlue(run);
       err = send(run, channel, s.printerInit + kLineEnd + kLineEnd + kLineEnd);
-      if (err == dosError::kOk && nlqChoice == nlq::kYes) err = send(run, channel, s.printerNlq);
+      if (err == dosError::kOk && nlqChoice == Nlq::Yes) err = send(run, channel, s.printerNlq);
     }
     if (err == dosError::kOk) return;
     stopChannel(run, channel);
