@@ -26,7 +26,7 @@ int twoDigits(const std::string& text, size_t at) {
 
 // One look at the mouse. Returns true with a key in result when the mouse made one.
 bool mouseKey(Run& run, MouseMode mouseMode, bool& referenceSet, int& refRow, int& refCol,
-              KeyResult& result) {
+              Key& result) {
   MouseState now = run.keyboard().mouse();
   if (!referenceSet) {
     // A terminal reports where the pointer is only once it has moved: until then there is no
@@ -49,17 +49,17 @@ bool mouseKey(Run& run, MouseMode mouseMode, bool& referenceSet, int& refRow, in
   }
   bool buttonsAct = mouseMode != MouseMode::None;
   if (buttonsAct && (reportedLeft || reportedRight)) {
-    result.key = reportedLeft ? 13 : 27;
+    result.ch = reportedLeft ? keys::kEnter : keys::kEsc;
     return true;
   }
   if (mouseMode == MouseMode::List) {
-    if (refRow - now.row >= kRowsPerStep) result.ext = 72;
-    else if (now.row - refRow >= kRowsPerStep) result.ext = 80;
+    if (refRow - now.row >= kRowsPerStep) result.scan = scan::kUp;
+    else if (now.row - refRow >= kRowsPerStep) result.scan = scan::kDown;
   } else if (mouseMode == MouseMode::YesNo) {
-    if (now.col - refCol >= kColumnsPerStep) result.ext = 77;
-    else if (refCol - now.col >= kColumnsPerStep) result.ext = 75;
+    if (now.col - refCol >= kColumnsPerStep) result.scan = scan::kRight;
+    else if (refCol - now.col >= kColumnsPerStep) result.scan = scan::kLeft;
   }
-  if (result.ext == 0) return false;
+  if (result.scan == 0) return false;
   // A terminal cannot move the pointer: where it is now is the new reference.
   refRow = now.row;
   refCol = now.col;
@@ -85,14 +85,15 @@ void updateClock(Run& run) {
   if (!clock.clockRedraw && minute == clock.lastMinute) return;
   clock.lastMinute = minute;
   clock.clockText = clockTextFor(now);
-  run.screen().writeText(kClockRow, kClockColumn, clock.clockText,
-                         colourAttribute(run.colours[10], run.colours[1]));
+  run.screen().writeText(
+      kClockRow, kClockColumn, clock.clockText,
+      colourAttribute(run.colours[Colour::LightGreen], run.colours[Colour::Blue]));
   clock.clockRedraw = false;
 }
 
 void flushKeys(Run& run) { run.keyboard().discard(); }
 
-KeyResult waitKey(Run& run, bool upper, MouseMode mouseMode) {
+Key waitKey(Run& run, bool upper, MouseMode mouseMode) {
   Keyboard& keyboard = run.keyboard();
   flushKeys(run);
   // Mouse reports are on only while a wait with a mouse mode runs, so that the terminal's
@@ -115,20 +116,16 @@ KeyResult waitKey(Run& run, bool upper, MouseMode mouseMode) {
     bool got = keyboard.poll(key);
     updateClock(run);
     if (got && !key.none()) {
-      KeyResult result;
-      result.mods = key.mods;
-      result.paste = key.paste;  // a paste has neither a character nor a scan code
+      Key result = key;  // a paste has neither a character nor a scan code
       if (key.ch != 0) {
-        result.key = key.ch;
-        if (upper && key.ch >= 'a' && key.ch <= 'z') result.key = key.ch - 'a' + 'A';
-      } else {
-        result.ext = key.scan;
+        result.scan = 0;  // an ordinary key is known by its character alone
+        if (upper && key.ch >= 'a' && key.ch <= 'z') result.ch = key.ch - 'a' + 'A';
       }
       return result;
     }
     if (useMouse) {
       bool hadReference = referenceSet;
-      KeyResult result;
+      Key result;
       if (mouseKey(run, mouseMode, referenceSet, refRow, refCol, result)) return result;
       if (!hadReference && referenceSet) continue;  // the reference was just taken: look again at once
     }

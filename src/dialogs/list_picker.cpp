@@ -9,7 +9,6 @@ namespace orvex {
 
 namespace {
 
-constexpr int kAltD = 32;
 const std::string kMoreAbove = "\x18 More \x18";
 const std::string kMoreBelow = "\x19 More \x19";
 const std::string kPlainFrame(8, '\xcd');
@@ -124,31 +123,31 @@ Pick pickFromList(Run& run, const std::vector<std::string>& items, const ListWin
   picker.draw();
 
   for (;;) {
-    KeyResult key = waitKey(run, false, MouseMode::List);
-    if (key.key == 27) break;
+    Key key = waitKey(run, false, MouseMode::List);
+    if (key.isChar(keys::kEsc)) break;
     const bool deleteRequest =
-        key.ext == kAltD && window.width == kDeleteListWidth && picker.selected() > 1;
-    if (key.key == 13 || deleteRequest) {
+        key.isScan(scan::kAltD) && window.width == kDeleteListWidth && picker.selected() > 1;
+    if (key.isChar(keys::kEnter) || deleteRequest) {
       // The chosen line flashes once.
       picker.paintBar(window.barBg, window.barFg);
       run.clockService().waitTicks(2);
       picker.paintBar(window.barFg, window.barBg);
       run.clockService().waitTicks(2);
-      if (deleteRequest) picker.paintBar(run.colours[14], run.colours[4]);
+      if (deleteRequest) picker.paintBar(run.colours[Colour::Yellow], run.colours[Colour::Red]);
       pick.chosen = static_cast<size_t>(picker.selected() - 1);
       pick.deleteRequested = deleteRequest;
       break;
     }
     bool moved = false;
-    switch (key.ext) {
-      case 80:
-      case 77: moved = picker.down(); break;
-      case 72:
-      case 75: moved = picker.up(); break;
-      case 71: moved = picker.home(); break;
-      case 79: moved = picker.end(); break;
-      case 81: moved = picker.pageDown(); break;
-      case 73: moved = picker.pageUp(); break;
+    switch (key.scan) {
+      case scan::kDown:
+      case scan::kRight: moved = picker.down(); break;
+      case scan::kUp:
+      case scan::kLeft: moved = picker.up(); break;
+      case scan::kHome: moved = picker.home(); break;
+      case scan::kEnd: moved = picker.end(); break;
+      case scan::kPgDn: moved = picker.pageDown(); break;
+      case scan::kPgUp: moved = picker.pageUp(); break;
       default: break;
     }
     if (moved) picker.draw();

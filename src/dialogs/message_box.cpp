@@ -42,7 +42,8 @@ void drawBox(Run& run, const BoxGeometry& geometry, int fg, int bg, const std::s
   const ColourScheme& colours = run.colours;
   run.screen().setColours(fg, bg);
   // The bright form of a dark colour; black and the light colours keep their own.
-  const int titleColour = (fg < colours[8] && fg != colours[0]) ? fg + 8 : fg;
+  const int titleColour =
+      (fg < colours[Colour::DarkGrey] && fg != colours[Colour::Black]) ? fg + 8 : fg;
   drawWindow(run, geometry.top + 1, geometry.left + 1, geometry.bottom - 1,
              geometry.left + geometry.width + 1, fg, bg, titleColour, title);
 }
@@ -73,13 +74,14 @@ OpenBox showFrameBox(Run& run, const BoxGeometry& geometry, const BoxStyle& styl
   return box;
 }
 
-KeyResult showAlert(Run& run, const std::vector<std::string>& lines) {
+Key showAlert(Run& run, const std::vector<std::string>& lines) {
   const ColourScheme& colours = run.colours;
-  OpenBox box = showCentredBox(run, boxLines(lines), colours[14], colours[4], "");
-  const KeyResult key = waitKey(run, false, MouseMode::Buttons);
-  run.resultState = static_cast<int16_t>(key.key);
+  OpenBox box =
+      showCentredBox(run, boxLines(lines), colours[Colour::Yellow], colours[Colour::Red], "");
+  const Key key = waitKey(run, false, MouseMode::Buttons);
+  run.resultState = static_cast<int16_t>(key.ch);
   box.close();
-  run.screen().setColours(colours[7], colours[1]);
+  run.screen().setColours(colours[Colour::White], colours[Colour::Blue]);
   return key;
 }
 
@@ -90,15 +92,15 @@ void drawYesNoBar(Run& run, bool answer, int row, int col, int bg, int hiBg) {
   screen.print(answer ? " [YES] no " : "  yes [NO]", false);
   int c = col + 1;
   int chosenBg = hiBg > 0 ? hiBg : bg;
-  uint8_t chosen = colourAttribute(colours[15], chosenBg);
-  uint8_t other = colourAttribute(colours[7], bg);
+  uint8_t chosen = colourAttribute(colours[Colour::BrightWhite], chosenBg);
+  uint8_t other = colourAttribute(colours[Colour::White], bg);
   screen.paintAttributes(row, c, row, c + 5, answer ? chosen : other);
   screen.paintAttributes(row, c + 6, row, c + 9, answer ? other : chosen);
 }
 
 Answer askYesNo(Run& run, Answer initial) {
   VideoBuffer& screen = run.screen();
-  const int bg = run.colours[3];
+  const int bg = run.colours[Colour::Cyan];
   const int doneBg = run.colours.alertColour;
   bool answer = initial == Answer::Yes;
   const int row = screen.cursorRow();
@@ -106,17 +108,17 @@ Answer askYesNo(Run& run, Answer initial) {
   screen.print("  yes  no ", false);
   drawYesNoBar(run, answer, row, col, bg, 0);
   for (;;) {
-    const KeyResult k = waitKey(run, true, MouseMode::YesNo);
-    if (k.key == 'Y' || k.key == 'N' || k.key == 13) {
-      if (k.key != 13) answer = k.key == 'Y';
+    const Key k = waitKey(run, true, MouseMode::YesNo);
+    if (k.isChar('Y') || k.isChar('N') || k.isChar(keys::kEnter)) {
+      if (!k.isChar(keys::kEnter)) answer = k.isChar('Y');
       drawYesNoBar(run, answer, row, col, bg, doneBg);
       return answer ? Answer::Yes : Answer::No;
     }
-    if (k.key == 27) {
+    if (k.isChar(keys::kEsc)) {
       drawYesNoBar(run, initial == Answer::Yes, row, col, bg, 0);
       return Answer::Cancel;
     }
-    if (k.ext == 75 || k.ext == 77) {
+    if (k.isScan(scan::kLeft) || k.isScan(scan::kRight)) {
       answer = !answer;
       drawYesNoBar(run, answer, row, col, bg, 0);
     }
@@ -155,7 +157,7 @@ std::optional<std::string> inputField(Run& run, const FieldOptions& options) {
               options.attr, exitKey);
     screen.setCursorVisible(false);
     text.resize(static_cast<size_t>(length));
-    if (exitKey != 27) return text;
+    if (exitKey != keys::kEsc) return text;
     if (text.empty()) return std::nullopt;
   }
 }

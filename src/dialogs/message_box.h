@@ -48,7 +48,7 @@ struct OpenBox {
 // for one key (a left click is Enter, a right click Esc), takes itself away and leaves white
 // on blue as the screen colours. Returns the key; its character code (0 for a key without
 // one) also becomes the host's result word.
-KeyResult showAlert(Run& run, const std::vector<std::string>& lines);
+Key showAlert(Run& run, const std::vector<std::string>& lines);
 
 enum class Answer { Yes, No, Cancel };
 

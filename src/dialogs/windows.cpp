@@ -93,7 +93,7 @@ void drawWindow(Run& run, int top, int left, int bottom, int right, int fg, int 
 void drawScreenFrame(Run& run, int style, int fg) {
   VideoBuffer& screen = run.screen();
   const ColourScheme& colours = run.colours;
-  uint8_t attr = colourAttribute(fg, colours[1]);
+  uint8_t attr = colourAttribute(fg, colours[Colour::Blue]);
   int rows = screen.rows();
   if (style == 4) {
     screen.writeText(4, 1, "\xba", attr);
@@ -110,7 +110,7 @@ void drawScreenFrame(Run& run, int style, int fg) {
       screen.writeText(r, kScreenColumns, "\xba", attr);
     }
   }
-  screen.setColours(colours[7], colours[1]);
+  screen.setColours(colours[Colour::White], colours[Colour::Blue]);
 }
 
 namespace {

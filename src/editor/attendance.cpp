@@ -16,8 +16,9 @@ void showAttendance(Editor& editor) {
   Run& run = editor.run;
   editor.hideCursor();
   {
-    OpenBox box = showMessageBox(run, {attendanceLine(run.settings)},
-                                 {run.colours[0], run.colours[3], run.settings.studentName});
+    OpenBox box = showMessageBox(
+        run, {attendanceLine(run.settings)},
+        {run.colours[Colour::Black], run.colours[Colour::Cyan], run.settings.studentName});
     waitKey(run, false, MouseMode::Buttons);
   }
   editor.placeCursor();

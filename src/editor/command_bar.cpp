@@ -36,8 +36,8 @@ void Editor::drawCommandBar() {
   const BarLayout& bar = documentKind != documentKind::kLessonPlan ? kNotesBar
                          : run.standaloneMode                      ? kDocumentBar
                                                                    : kLessonBar;
-  const uint8_t barAttr = makeAttribute(run.colours[0], run.colours[3]);
-  const uint8_t keyAttr = makeAttribute(run.colours[14], run.colours[3]);
+  const uint8_t barAttr = makeAttribute(run.colours[Colour::Black], run.colours[Colour::Cyan]);
+  const uint8_t keyAttr = makeAttribute(run.colours[Colour::Yellow], run.colours[Colour::Cyan]);
   screen.writeText(row, 3, std::string(bar.text) + std::string(bar.trailingBlanks, ' '), barAttr);
   screen.writeText(row, 4, "Alt-S", keyAttr);
   screen.writeText(row, bar.printColumn, "P", keyAttr);
@@ -48,7 +48,7 @@ void Editor::drawCommandBar() {
 
 // Shows the help box until a key other than F1 ends it. Returns the key to be handled by the
 // editor, or nothing when the help was closed with Esc.
-std::optional<KeyResult> Editor::showHelp() {
+std::optional<Key> Editor::showHelp() {
   const bool notes = documentKind != documentKind::kLessonPlan;
   const std::string title =
       std::string(notes ? "Notes" : run.standaloneMode ? "Document" : "Lesson Planner") +
@@ -61,8 +61,10 @@ std::optional<KeyResult> Editor::showHelp() {
     frame.left = 13;
     frame.width = 54;
     frame.bottom = frame.top + (notes ? 12 : 13);
-    OpenBox box = showFrameBox(run, frame, {run.colours[13], run.colours[0], title});
-    const uint8_t attr = makeAttribute(run.colours[13], run.colours[0]);
+    OpenBox box = showFrameBox(
+        run, frame, {run.colours[Colour::LightMagenta], run.colours[Colour::Black], title});
+    const uint8_t attr =
+        makeAttribute(run.colours[Colour::LightMagenta], run.colours[Colour::Black]);
     const int top = frame.top;
     screen.writeText(top + 2, 16, "Ctrl-Home: Top of doc't.  Ctrl-End: End of doc't.", attr);
     screen.writeText(top + 3, 18, "Home/F7: Start of line.   End/F8: End of line.  ", attr);
@@ -83,10 +85,10 @@ std::optional<KeyResult> Editor::showHelp() {
     screen.writeText(top + 10, 29, "Alt-F: Print to file.", attr);
     if (!notes) screen.writeText(top + 11, 20, "Alt-O: Override edit-lock on lines 1 & 2.", attr);
 
-    KeyResult key = waitKey(run, false, MouseMode::Buttons);
+    Key key = waitKey(run, false, MouseMode::Buttons);
     box.close();
-    if (key.ext == 0 && key.key == 27) return std::nullopt;
-    if (key.ext == 59) {
+    if (key.isChar(keys::kEsc)) return std::nullopt;
+    if (key.isScan(scan::kF1)) {
       if (commands.manual) commands.manual(*this);
       continue;
     }

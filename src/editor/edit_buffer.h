@@ -66,12 +66,16 @@ struct TextInsertion {
 TextInsertion insertText(EditBuffer& buffer, int n, int pos, std::string_view text,
                          int firstEditableLine);
 
+// The screen column of a line's first character: cursorColumn - kTextColumn is the index of
+// the cursor in its line.
+constexpr int kTextColumn = 7;
+
 // Where the window and the cursor are.
 struct EditView {
   int topLine = 1;
   int cursorLine = 1;
   int cursorRow = 2;
-  int cursorColumn = 7;
+  int cursorColumn = kTextColumn;
   bool overstrike = false;
 };
 

@@ -13,12 +13,14 @@ void Editor::toggleEditLock() {
     // Locked again with the cursor on a header line: it goes to the end of line 3.
     view.cursorLine = 3;
     view.cursorRow = 3 - view.topLine + 2;
-    view.cursorColumn = lineLength() + 7;
+    view.cursorColumn = lineLength() + kTextColumn;
   }
   hideCursor();
   const bool overrideOn = run.editLockOverride;
-  OpenBox notice = showMessageBox(run, {std::string("Edit-lock override ") + (overrideOn ? "ON" : "OFF")},
-                                  {run.colours[overrideOn ? 14 : 13], run.colours[0], ""});
+  OpenBox notice =
+      showMessageBox(run, {std::string("Edit-lock override ") + (overrideOn ? "ON" : "OFF")},
+                     {run.colours[overrideOn ? Colour::Yellow : Colour::LightMagenta],
+                      run.colours[Colour::Black], ""});
   run.clockService().waitTicks(18);
 }
 

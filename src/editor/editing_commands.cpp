@@ -7,10 +7,6 @@
 
 namespace orvex {
 
-namespace {
-constexpr int kTextColumn = 7;
-}
-
 // After the vertical moves the cursor column never lies past the end of the line.
 void Editor::applyColumnRule() {
   view.cursorColumn = std::min(view.cursorColumn, lineLength() + kTextColumn);

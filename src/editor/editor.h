@@ -107,7 +107,7 @@ class Editor {
 
   // Handles one key as the key loop does (after the Esc rule). True when the editor is to
   // close. Exposed for the help box and for tests.
-  bool handleKey(const KeyResult& key);
+  bool handleKey(const Key& key);
   // A bracketed paste: its text inserted at the cursor as one operation (see insertText),
   // then one box when characters were replaced, left out or did not fit.
   void paste(const PastedText& pasted);
@@ -154,7 +154,7 @@ class Editor {
 
   // command_bar.cpp
   void drawCommandBar();
-  std::optional<KeyResult> showHelp();
+  std::optional<Key> showHelp();
 
   // edit_lock.cpp
   void toggleEditLock();

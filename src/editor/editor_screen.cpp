@@ -12,7 +12,6 @@ namespace orvex {
 
 namespace {
 constexpr uint8_t kRule = 0xCD;  // double horizontal line
-constexpr int kTextColumn = 7;
 constexpr CursorShape kInsertCursor{7, 7};
 constexpr CursorShape kOverstrikeCursor{1, 7};
 }  // namespace
@@ -27,28 +26,30 @@ int Editor::firstEditableLine() const { return run.editLockOverride ? 1 : 3; }
 
 int Editor::screenRows() const { return run.screen().rows(); }
 
-uint8_t Editor::textAttribute() const { return makeAttribute(run.colours[11], run.colours[1]); }
+uint8_t Editor::textAttribute() const {
+  return makeAttribute(run.colours[Colour::LightCyan], run.colours[Colour::Blue]);
+}
 
 uint8_t Editor::blockAttribute() const {
-  return makeAttribute(run.colours[15], run.colours.alertColour);
+  return makeAttribute(run.colours[Colour::BrightWhite], run.colours.alertColour);
 }
 
 int Editor::lineLength() const { return static_cast<int>(buffer.line(view.cursorLine).size()); }
 
 void Editor::drawTitleRow(const std::string& title, bool withPages) {
   VideoBuffer& screen = run.screen();
-  const uint8_t blue = static_cast<uint8_t>(run.colours[1]);
+  const uint8_t blue = static_cast<uint8_t>(run.colours[Colour::Blue]);
   screen.writeText(1, 9, std::string(60, static_cast<char>(kRule)),
                    makeAttribute(run.colours.titleBarColour, blue));
   std::string shown = title;
   if (shown.empty() || shown[0] != ' ') shown = "  " + shown + "  ";
   screen.writeText(1, 40 - static_cast<int>(shown.size()) / 2, shown,
-                   makeAttribute(run.colours[14], blue));
+                   makeAttribute(run.colours[Colour::Yellow], blue));
   run.clock.clockRedraw = true;
   updateClock(run);
   if (withPages) {
     screen.writeText(1, 4, " Max Pages: " + std::to_string(buffer.pagesPerEntry) + " ",
-                     makeAttribute(run.colours[10], blue));
+                     makeAttribute(run.colours[Colour::LightGreen], blue));
   }
 }
 
@@ -59,7 +60,7 @@ void Editor::startScreen(int initialCursorLine) {
   hideCursor();
   for (int row = 2; row <= rows - 1; ++row)
     screen.writeText(row, 2, std::string(78, ' '), textAttribute());
-  drawScreenFrame(run, 4, run.colours[3]);
+  drawScreenFrame(run, 4, run.colours[Colour::Cyan]);
   drawTitleRow(store ? store->title() : std::string(), true);
   drawCommandBar();
   if (buffer.lastLine < firstEditableLine()) buffer.ensureMinimumLines();
@@ -141,10 +142,10 @@ void Editor::closeScreen() {
   toggleSnapshotTaken_ = false;
   if (run.standaloneMode) {
     const int rows = screenRows();
-    screen.scrollWithColour(2, 2, rows, 79, 0, run.colours[1]);
+    screen.scrollWithColour(2, 2, rows, 79, 0, run.colours[Colour::Blue]);
     drawTitleRow("Text Editor", false);
     screen.writeText(1, 3, std::string(6, static_cast<char>(kRule)),
-                     makeAttribute(run.colours[3], run.colours[1]));
+                     makeAttribute(run.colours[Colour::Cyan], run.colours[Colour::Blue]));
   }
 }
 
@@ -173,7 +174,7 @@ void Editor::paintWindow() {
 
 void Editor::placeCursor() {
   VideoBuffer& screen = run.screen();
-  screen.setColours(run.colours[11], run.colours[1]);
+  screen.setColours(run.colours[Colour::LightCyan], run.colours[Colour::Blue]);
   screen.locate(view.cursorRow, view.cursorColumn);
   screen.setCursorShape(view.overstrike ? kOverstrikeCursor : kInsertCursor);
   screen.setCursorVisible(true);
@@ -184,7 +185,8 @@ void Editor::hideCursor() { run.screen().setCursorVisible(false); }
 void Editor::showStatus() {
   std::string status = std::to_string(view.cursorLine) + "," + std::to_string(view.cursorColumn);
   status.resize(6, ' ');
-  run.screen().writeText(screenRows(), 72, status, makeAttribute(run.colours[0], run.colours[3]));
+  run.screen().writeText(screenRows(), 72, status,
+                         makeAttribute(run.colours[Colour::Black], run.colours[Colour::Cyan]));
 }
 
 void makeOpeningAdditions(Editor& editor) {

@@ -13,14 +13,12 @@ namespace orvex {
 
 namespace {
 
-constexpr int kTextColumn = 7;
 // The typed texts: wide enough for a phrase, and "Not found: " + the text fits a box.
 constexpr int kFieldWidth = 50;
 // Letters, digits, other printable characters, characters from 128, and the space.
 constexpr int kFieldMask = 1 | 2 | 4 | 16 | 32;
 // How long the note that the search went round stays up (about a second).
 constexpr int kNoteTicks = 18;
-constexpr int kEsc = 27, kEnter = 13;
 
 std::string padded(const std::string& label) {
   std::string line = label;
@@ -112,14 +110,14 @@ ReplaceAnswer askReplace(Editor& editor, size_t length) {
   run.screen().print(question, false);
   editor.placeCursor();
   for (;;) {
-    const KeyResult key = waitKey(run, true, MouseMode::Buttons);
-    if (key.ext != 0) continue;
-    switch (key.key) {
+    const Key key = waitKey(run, true, MouseMode::Buttons);
+    if (key.scan != 0) continue;
+    switch (key.ch) {
       case 'Y':
-      case kEnter: return ReplaceAnswer::Yes;
+      case keys::kEnter: return ReplaceAnswer::Yes;
       case 'N': return ReplaceAnswer::No;
       case 'A': return ReplaceAnswer::All;
-      case kEsc: return ReplaceAnswer::Stop;
+      case keys::kEsc: return ReplaceAnswer::Stop;
       default: break;
     }
   }

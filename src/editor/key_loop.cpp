@@ -5,23 +5,11 @@
 
 namespace orvex {
 
-namespace {
-namespace scan {
-constexpr int kAltQ = 16, kAltE = 18, kAltU = 22, kAltO = 24, kAltP = 25, kAltS = 31, kAltD = 32,
-              kAltF = 33, kAltH = 35, kAltK = 37, kAltX = 45, kAltM = 50, kF1 = 59, kF3 = 61, kF7 = 65,
-              kF8 = 66, kF9 = 67, kF10 = 68, kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75,
-              kRight = 77, kEnd = 79, kDown = 80, kPgDn = 81, kIns = 82, kDel = 83,
-              kCtrlF3 = 96, kCtrlEnd = 117, kCtrlHome = 119;
-}  // namespace scan
-constexpr int kCtrlF = 6, kCtrlR = 18, kBackspace = 8, kTab = 9, kEnter = 13, kEsc = 27, kCtrlY = 25,
-              kCtrlZ = 26;
-}  // namespace
-
 void Editor::runKeyLoop() {
   for (;;) {
     buffer.ensureMinimumLines();
     paint();
-    KeyResult key = waitKey(run, false, MouseMode::Buttons);
+    Key key = waitKey(run, false, MouseMode::Buttons);
     if (handleKey(key)) {
       hideCursor();
       return;
@@ -29,10 +17,10 @@ void Editor::runKeyLoop() {
   }
 }
 
-bool Editor::handleKey(const KeyResult& key) {
-  const bool shifted = (key.mods & (kModLeftShift | kModRightShift)) != 0;
+bool Editor::handleKey(const Key& key) {
+  const bool shifted = key.shift();
   // Only characters typed one after another on one line make one undo step.
-  if (key.paste || key.ext != 0 || key.key < 32 || key.key > 253) history.endTypingRun();
+  if (key.paste || key.scan != 0 || key.ch < 32 || key.ch > 253) history.endTypingRun();
   if (key.paste) {
     hideCursor();
     {
@@ -42,7 +30,7 @@ bool Editor::handleKey(const KeyResult& key) {
     placeCursor();
     return false;
   }
-  if (key.ext == 0 && key.key == kEsc) {
+  if (key.isChar(keys::kEsc)) {
     if (buffer.blockMarked) {
       clearBlock();
       return false;
@@ -51,33 +39,33 @@ bool Editor::handleKey(const KeyResult& key) {
     return handleExtendedKey(scan::kAltQ, shifted);
   }
   hideCursor();
-  if (key.ext != 0) return handleExtendedKey(key.ext, shifted);
+  if (key.scan != 0) return handleExtendedKey(key.scan, shifted);
   const bool block = buffer.blockMarked;
-  switch (key.key) {
-    case kBackspace:
+  switch (key.ch) {
+    case keys::kBackspace:
       if (block) deleteBlock();
       else backspace();
       break;
-    case kTab:
+    case keys::kTab:
       if (!block) tab();
       break;
-    case kEnter:
+    case keys::kEnter:
       if (!block) enter();
       break;
-    case kCtrlF:
+    case keys::kCtrlF:
       if (!block) findCommand(*this);
       break;
-    case kCtrlR:
+    case keys::kCtrlR:
       if (!block) replaceCommand(*this);
       break;
-    case kCtrlZ:
+    case keys::kCtrlZ:
       undoChange();
       break;
-    case kCtrlY:
+    case keys::kCtrlY:
       redoChange();
       break;
     default:
-      if (!block && key.key >= 32 && key.key <= 253) typeCharacter(static_cast<uint8_t>(key.key));
+      if (!block && key.ch >= 32 && key.ch <= 253) typeCharacter(key.ch);
       break;
   }
   return false;
@@ -106,11 +94,11 @@ bool Editor::handleExtendedKey(int code, bool shifted) {
       break;
     case scan::kHome:
     case scan::kF7:
-      if (!block) view.cursorColumn = 7;
+      if (!block) view.cursorColumn = kTextColumn;
       break;
     case scan::kEnd:
     case scan::kF8:
-      if (!block) view.cursorColumn = lineLength() + 7;
+      if (!block) view.cursorColumn = lineLength() + kTextColumn;
       break;
     case scan::kLeft:
       if (!block) moveLeft(shifted);

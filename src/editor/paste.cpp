@@ -10,7 +10,6 @@ namespace orvex {
 
 namespace {
 
-constexpr int kTextColumn = 7;
 constexpr int kTabBlanks = 4;  // as many as the Tab key inserts
 
 // Lays text out in lines of at most lineWidth characters, breaking at blanks. The first

@@ -18,7 +18,7 @@ struct ViewPlace {
   int topLine = 1;
   int cursorLine = 1;
   int cursorRow = 2;
-  int cursorColumn = 7;
+  int cursorColumn = kTextColumn;
 };
 
 // What kind of change a step is. Typed characters on one line, one after another, make one

@@ -7,7 +7,6 @@
 namespace orvex {
 
 namespace {
-constexpr int kTextColumn = 7;
 constexpr uint8_t kPageEndLeft = 0x10;   // right-pointing triangle after the page number
 constexpr uint8_t kPageEndRight = 0x11;  // left-pointing triangle at column 73
 constexpr int kFirstRow = 2;

@@ -16,7 +16,8 @@ constexpr int kNumberFieldWidth = 14;
 constexpr int kNumberFieldMask = 39;  // letters, digits, other printable characters, space
 
 OpenBox showDialerBox(Run& run, const std::vector<std::string>& lines, const std::string& title) {
-  return showMessageBox(run, lines, {run.colours[12], run.colours[0], title});
+  return showMessageBox(run, lines,
+                        {run.colours[Colour::LightRed], run.colours[Colour::Black], title});
 }
 
 std::string trimmedSpaces(const std::string& text) {
@@ -31,8 +32,10 @@ std::string trimmedSpaces(const std::string& text) {
 std::optional<std::string> askForNumber(Run& run) {
   OpenBox box = showDialerBox(run, {"Enter a phone number:" + std::string(15, ' ')}, "Auto-Dialer");
   run.screen().locate(run.settings.screenRows / 2, 44);
-  return inputField(run, {kNumberFieldMask, colourAttribute(run.colours[12], run.colours[0]),
-                          kNumberFieldWidth});
+  return inputField(
+      run,
+      {kNumberFieldMask, colourAttribute(run.colours[Colour::LightRed], run.colours[Colour::Black]),
+       kNumberFieldWidth});
 }
 
 // Dials and hangs up; an error word for the first step that failed.

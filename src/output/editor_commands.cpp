@@ -10,12 +10,12 @@ namespace orvex {
 void printCommand(Editor& editor) {
   Run& run = editor.run;
   EditBuffer& buffer = editor.buffer;
-  int nlqChoice = askNearLetterQuality(run);
-  if (nlqChoice < 0) return;
+  const std::optional<Nlq> nlqChoice = askNearLetterQuality(run);
+  if (!nlqChoice) return;
   int key = 0;
   PrintChannel channel;
-  prepareToPrint(run, key, nlqChoice, channel);
-  if (key == 27) return;
+  prepareToPrint(run, key, *nlqChoice, channel);
+  if (key == keys::kEsc) return;
   printDocument(run, channel, buffer.lines, buffer.blockMarked, buffer.blockStart,
                 buffer.blockEnd, buffer.lastLine);
   if (buffer.blockMarked) editor.unmarkBlock();

@@ -96,7 +96,7 @@ bool openManual(Run& run, int topic) {
     if (returnToFolder(run, where)) {
       const SettingsRecord& s = run.settings;
       if (screen.rows() != s.screenRows) screen.setRows(s.screenRows);
-      screen.setColours(run.colours[7], run.colours[1]);
+      screen.setColours(run.colours[Colour::White], run.colours[Colour::Blue]);
       if (s.keepKeyboardRate == 0 && run.keyboard().repeatRateSettable() > 1) {
         run.keyboard().setRepeatRate(0, 2);
       }

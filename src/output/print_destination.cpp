@@ -39,7 +39,7 @@ bool printDestinationAllowed(const std::string& name) {
 }
 
 bool choosePrintDestination(Run& run) {
-  const uint8_t fieldAttr = colourAttribute(run.colours[0], run.colours[3]);
+  const uint8_t fieldAttr = colourAttribute(run.colours[Colour::Black], run.colours[Colour::Cyan]);
   for (;;) {
     std::optional<std::string> typed;
     {

@@ -76,7 +76,9 @@ int send(Run& run, PrintChannel& channel, const std::string& text) {
   return run.files().writeText(channel.handle, text, actual);
 }
 
-void whiteOnBlue(Run& run) { run.screen().setColours(run.colours[7], run.colours[1]); }
+void whiteOnBlue(Run& run) {
+  run.screen().setColours(run.colours[Colour::White], run.colours[Colour::Blue]);
+}
 
 }  // namespace
 
@@ -92,16 +94,16 @@ std::string pageHeader(int page, int pageCount) {
   return kMargin + text;
 }
 
-int askNearLetterQuality(Run& run) {
-  if (run.settings.printerNlq.empty()) return nlq::kNoCode;
+std::optional<Nlq> askNearLetterQuality(Run& run) {
+  if (run.settings.printerNlq.empty()) return Nlq::NoCode;
   const Answer answer =
       askYesNo(run, {"Print in Near Letter Quality?  Yes  No"}, Answer::Yes, texts::kBoxTitle);
-  if (answer == Answer::Cancel) return -1;
+  if (answer == Answer::Cancel) return std::nullopt;
   run.nlqChosen = answer == Answer::Yes;
-  return run.nlqChosen ? nlq::kYes : nlq::kNo;
+  return run.nlqChosen ? Nlq::Yes : Nlq::No;
 }
 
-void prepareToPrint(Run& run, int& key, int nlqChoice, PrintChannel& channel) {
+void prepareToPrint(Run& run, int& key, Nlq nlqChoice, PrintChannel& channel) {
   const SettingsRecord& s = run.settings;
   const bool redirected = printRedirected(run);
   for (;;) {
@@ -113,33 +115,35 @@ void prepareToPrint(Run& run, int& key, int nlqChoice, PrintChannel& channel) {
     } else {
       readiness = "Turn printer on, with print head at perforation.";
     }
-    KeyResult pressed;
+    Key pressed;
     {
-      OpenBox ready = showMessageBox(run, {readiness, "Press Enter when ready or Esc to cancel."},
-                                     {run.colours[0], run.colours[3], "Ready To Print"});
+      OpenBox ready =
+          showMessageBox(run, {readiness, "Press Enter when ready or Esc to cancel."},
+                         {run.colours[Colour::Black], run.colours[Colour::Cyan], "Ready To Print"});
       do {
         pressed = waitKey(run, false, MouseMode::YesNo);
-      } while (pressed.key == 0);
+      } while (pressed.ch == 0);
     }
     whiteOnBlue(run);
-    key = pressed.key;
-    if (key == 27) return;
+    key = pressed.ch;
+    if (key == keys::kEsc) return;
 
     int err = openDestination(run, channel.handle);
     if (err != dosError::kOk) {
       channel.handle = -1;
     } else {
-      channel.printingBox.emplace(showMessageBox(run, {"Printing...", "Press any key to abort."},
-                                                 {run.colours[13], run.colours[0], ""}));
+      channel.printingBox.emplace(
+          showMessageBox(run, {"Printing...", "Press any key to abort."},
+                         {run.colours[Colour::LightMagenta], run.colours[Colour::Black], ""}));
       whiteOnBlue(run);
       err = send(run, channel, s.printerInit + kLineEnd + kLineEnd + kLineEnd);
-      if (err == dosError::kOk && nlqChoice == nlq::kYes) err = send(run, channel, s.printerNlq);
+      if (err == dosError::kOk && nlqChoice == Nlq::Yes) err = send(run, channel, s.printerNlq);
     }
     if (err == dosError::kOk) return;
     stopChannel(run, channel);
     channel.printingBox.reset();
     if (stoppedByKey(run, err)) {
-      key = 27;
+      key = keys::kEsc;
       return;
     }
     showAlert(run, {"CANNOT PRINT TO: " + run.printerName});

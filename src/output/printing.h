@@ -19,11 +19,12 @@ struct PrintChannel {
   bool open() const { return handle >= 0; }
 };
 
-namespace nlq {
-constexpr int kNoCode = 0;  // the printer has no near-letter-quality code
-constexpr int kNo = 1;
-constexpr int kYes = 2;
-}  // namespace nlq
+// The answer to the near-letter-quality question.
+enum class Nlq {
+  NoCode,  // the printer has no near-letter-quality code: nothing was asked
+  No,
+  Yes,
+};
 
 // True when printerPort is 1-4 and printerName is not "LPT" + printerPort: the ready box
 // names the destination, and a destination that is no printer device is appended to.
@@ -34,11 +35,11 @@ std::string pageHeader(int page, int pageCount);
 
 // The ready box, then opens printerName ("Printing..." box on the screen) and sends the
 // set-up codes (printerInit, a line end, two empty lines; printerNlq when nlqChoice is
-// nlq::kYes). key receives the key that ended the ready box: 27 means nothing was opened
+// Nlq::Yes). key receives the key that ended the ready box: 27 means nothing was opened
 // and nothing is to be printed (also when a key stopped a printer that was being waited
 // for). An open or write failure shows "CANNOT PRINT TO: " + printerName and the ready box
 // again.
-void prepareToPrint(Run& run, int& key, int nlqChoice, PrintChannel& channel);
+void prepareToPrint(Run& run, int& key, Nlq nlqChoice, PrintChannel& channel);
 
 // Prints lines blockStart..blockEnd when blockMarked, else 1..lastLine (lines[0] unused),
 // then closes the channel and takes the "Printing..." box away. A key stops the printout
@@ -50,7 +51,7 @@ void printDocument(Run& run, PrintChannel& channel, const std::vector<std::strin
                    bool blockMarked, int blockStart, int blockEnd, int lastLine);
 
 // The near-letter-quality question ("Print in Near Letter Quality?  Yes  No"), asked only when
-// printerNlq is not empty: nlq::kYes / nlq::kNo, nlq::kNoCode without a code, -1 on Esc.
-int askNearLetterQuality(Run& run);
+// printerNlq is not empty: Nlq::Yes / Nlq::No, Nlq::NoCode without a code, nothing on Esc.
+std::optional<Nlq> askNearLetterQuality(Run& run);
 
 }  // namespace orvex

@@ -4,13 +4,6 @@
 
 namespace orvex {
 
-namespace colour {
-constexpr int kBlack = 0;
-constexpr int kBlue = 1;
-constexpr int kCyan = 3;
-constexpr int kWhite = 7;
-}  // namespace colour
-
 std::array<int16_t, 16> colourMapFor(bool monochrome) {
   std::array<int16_t, 16> map{};
   for (int n = 0; n < 16; ++n) {
@@ -26,22 +19,22 @@ void sizeScreenStore(Run& run) { run.screenStore.resize(run.settings.screenRows)
 void fillColourScheme(Run& run) {
   ColourScheme& c = run.colours;
   c.colourMap = colourMapFor(run.settings.monochrome != 0);
-  c.dialogFg = c[colour::kBlack];
-  c.dialogBg = c[colour::kCyan];
-  c.titleBarColour = c[colour::kCyan];
+  c.dialogFg = c[Colour::Black];
+  c.dialogBg = c[Colour::Cyan];
+  c.titleBarColour = c[Colour::Cyan];
   // Only the low four bits name a colour; anything else the host wrote would otherwise
   // spill into the blink bit of every attribute built from it.
   c.alertColour = static_cast<int16_t>(run.settings.alertColour & 15);
-  if (run.settings.monochrome != 0) c.alertColour = c[colour::kWhite];
+  if (run.settings.monochrome != 0) c.alertColour = c[Colour::White];
 }
 
 void drawStartScreen(Run& run) {
   const ColourScheme& c = run.colours;
   VideoBuffer& screen = run.screen();
-  screen.setColours(c[colour::kWhite], c[colour::kBlue]);
+  screen.setColours(c[Colour::White], c[Colour::Blue]);
   screen.clearScreen();
-  drawScreenFrame(run, 3, c[colour::kCyan]);
-  screen.setColours(c[colour::kWhite], c[colour::kBlue]);
+  drawScreenFrame(run, 3, c[Colour::Cyan]);
+  screen.setColours(c[Colour::White], c[Colour::Blue]);
 }
 
 }  // namespace orvex

@@ -80,7 +80,7 @@ bool hostSettingsUsable(const SettingsRecord& s) {
 
 void tidyUpStandaloneEnd(Run& run) {
   VideoBuffer& screen = run.screen();
-  screen.setColours(run.colours[7], run.colours[0]);
+  screen.setColours(run.colours[Colour::White], run.colours[Colour::Black]);
   screen.clearScreen();
   if (run.settings.keepKeyboardRate == 0 && repeatRateSettable(run)) run.keyboard().setRepeatRate(1, 8);
   flushKeys(run);

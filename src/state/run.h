@@ -16,6 +16,26 @@ namespace orvex {
 
 class BoxScope;
 
+// The sixteen nominal colours, numbered as the colour map is indexed.
+enum class Colour {
+  Black,
+  Blue,
+  Green,
+  Cyan,
+  Red,
+  Magenta,
+  Brown,
+  White,  // light grey
+  DarkGrey,
+  LightBlue,
+  LightGreen,
+  LightCyan,
+  LightRed,
+  LightMagenta,
+  Yellow,
+  BrightWhite
+};
+
 // The colour table and the named colours (all hold mapped values).
 struct ColourScheme {
   std::array<int16_t, 16> colourMap{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
@@ -23,7 +43,7 @@ struct ColourScheme {
   int16_t dialogBg = 3;
   int16_t titleBarColour = 3;
   int16_t alertColour = 4;
-  int16_t operator[](int nominal) const { return colourMap[static_cast<size_t>(nominal & 15)]; }
+  int16_t operator[](Colour nominal) const { return colourMap[static_cast<size_t>(nominal)]; }
 };
 
 // Five whole-screen slots, numbered 1-5, each screenRows x 80 cells.

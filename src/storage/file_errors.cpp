@@ -6,8 +6,8 @@ namespace orvex {
 
 FileErrorAnswer showFileError(Run& run, const std::vector<std::string>& lines, int openHandle) {
   if (openHandle != kNoHandle) run.files().close(openHandle);
-  const KeyResult key = showAlert(run, lines);
-  return key.key == 27 ? FileErrorAnswer::GiveUp : FileErrorAnswer::Retry;
+  const Key key = showAlert(run, lines);
+  return key.isChar(keys::kEsc) ? FileErrorAnswer::GiveUp : FileErrorAnswer::Retry;
 }
 
 }  // namespace orvex

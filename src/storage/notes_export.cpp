@@ -32,8 +32,8 @@ std::string askExportName(Run& run, const std::string& extension) {
     screen.writeText(row, 6, std::string(67, ' '), boxAttr);
     screen.writeText(row, 25, "EXPORT file name:         " + extension, boxAttr);
     screen.locate(row, 43);
-    const std::optional<std::string> typed =
-        inputField(run, {7, colourAttribute(run.colours[0], run.colours[3]), 8});
+    const std::optional<std::string> typed = inputField(
+        run, {7, colourAttribute(run.colours[Colour::Black], run.colours[Colour::Cyan]), 8});
     if (!typed || typed->empty()) return "";
     const std::string text = upperCase(*typed);
     if (!validExportName(text)) continue;
@@ -111,11 +111,11 @@ void exportNotesCommand(Editor& editor, NotesSession& session) {
   std::string fileName = session.exportFileName;
   {
     OpenBox box = showMessageBox(run, lines, {run.colours.dialogFg, run.colours.dialogBg, "Export Notes Data"});
-    const KeyResult key = waitKey(run, true, MouseMode::Buttons);
-    if (key.ext == 0 && key.key == 'F') {
+    const Key key = waitKey(run, true, MouseMode::Buttons);
+    if (key.isChar('F')) {
       fileName = askExportName(run, session.exportFileName.substr(session.exportFileName.size() - 4));
       if (fileName.empty()) return;
-    } else if (key.ext != 0 || key.key != 13) {
+    } else if (!key.isChar(keys::kEnter)) {
       return;
     }
   }

@@ -13,9 +13,6 @@ namespace orvex {
 
 namespace {
 
-constexpr int kScanLeft = 0x4B;
-constexpr int kScanRight = 0x4D;
-
 // The test entry name: an 18-character field of spaces, the label written from column 1 and
 // the suffix from column 11 (each stopping at column 18), trailing spaces removed.
 std::string testFieldName(const std::string& label, const std::string& suffix) {
@@ -226,18 +223,19 @@ bool askNewFilePages(Run& run, NotesSession& session) {
        "press Enter to accept the default:  ",
        "A " + numberText(entriesShown) + "-entry file has a maximum size of:      "},
       {run.colours.dialogFg, run.colours.dialogBg, "New Notes File"});
-  const uint8_t valueAttr = colourAttribute(run.colours[11], run.colours[3]);
+  const uint8_t valueAttr =
+      colourAttribute(run.colours[Colour::LightCyan], run.colours[Colour::Cyan]);
   bool accepted = false;
   for (;;) {
     run.screen().writeText(rows / 2 + 6, 57, numberText(session.pagesPerEntry), valueAttr);
     run.screen().writeText(rows / 2 + 8, 57, sizeField(entriesShown, session.pagesPerEntry), valueAttr);
-    const KeyResult key = waitKey(run, false, MouseMode::YesNo);
-    if (key.ext == kScanLeft) {
+    const Key key = waitKey(run, false, MouseMode::YesNo);
+    if (key.isScan(scan::kLeft)) {
       session.pagesPerEntry = session.pagesPerEntry == 1 ? 8 : session.pagesPerEntry - 1;
-    } else if (key.ext == kScanRight) {
+    } else if (key.isScan(scan::kRight)) {
       session.pagesPerEntry = session.pagesPerEntry == 8 ? 1 : session.pagesPerEntry + 1;
-    } else if (key.key == 13 || key.key == 27) {
-      accepted = key.key == 13;
+    } else if (key.isChar(keys::kEnter) || key.isChar(keys::kEsc)) {
+      accepted = key.isChar(keys::kEnter);
       break;
     }
   }

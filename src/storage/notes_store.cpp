@@ -60,13 +60,14 @@ FileErrorAnswer failOnOpenFile(Run& run, NotesSession& session, const std::strin
 // The question when the entry's block on the disk is not what this editor read: true to
 // write over the other user's save.
 bool askOverwriteChanged(Run& run) {
-  OpenBox box = showMessageBox(run,
-                               {"This entry was changed by another user since you opened it.",
-                                "Press Enter to overwrite it, or Esc to cancel."},
-                               {run.colours[13], run.colours[0], texts::kBoxTitle});
-  const KeyResult key = waitKey(run, false, MouseMode::Buttons);
+  OpenBox box = showMessageBox(
+      run,
+      {"This entry was changed by another user since you opened it.",
+       "Press Enter to overwrite it, or Esc to cancel."},
+      {run.colours[Colour::LightMagenta], run.colours[Colour::Black], texts::kBoxTitle});
+  const Key key = waitKey(run, false, MouseMode::Buttons);
   box.close();
-  return key.ext == 0 && key.key == 13;
+  return key.isChar(keys::kEnter);
 }
 
 // The warning for an entry whose block the file holds only in part.
@@ -431,14 +432,15 @@ void exportAllNotes(Run& run, NotesSession& session, EditBuffer& buffer) {
 }
 
 bool askFirstEncipher(Run& run, const NotesSession& session) {
-  OpenBox box = showMessageBox(run,
-                               {"For the first time, these notes will be saved",
-                                "in encrypted format with the teacher's name:", session.cipher.teacherName,
-                                "Press Enter to go ahead, or Esc to cancel."},
-                               {run.colours[13], run.colours[0], texts::kBoxTitle});
-  const KeyResult key = waitKey(run, false, MouseMode::Buttons);
+  OpenBox box = showMessageBox(
+      run,
+      {"For the first time, these notes will be saved",
+       "in encrypted format with the teacher's name:", session.cipher.teacherName,
+       "Press Enter to go ahead, or Esc to cancel."},
+      {run.colours[Colour::LightMagenta], run.colours[Colour::Black], texts::kBoxTitle});
+  const Key key = waitKey(run, false, MouseMode::Buttons);
   box.close();
-  return key.ext == 0 && key.key == 13;
+  return key.isChar(keys::kEnter);
 }
 
 bool openNotesEntry(Editor& editor, NotesSession& session) {

@@ -20,7 +20,9 @@ constexpr int kListLeft = 7;
 constexpr int kListWidth = 68;
 constexpr int kBorderRow = 3;
 
-uint8_t listAttribute(Run& run) { return colourAttribute(run.colours[0], run.colours[3]); }
+uint8_t listAttribute(Run& run) {
+  return colourAttribute(run.colours[Colour::Black], run.colours[Colour::Cyan]);
+}
 
 void drawTopBorder(Run& run) {
   run.screen().writeText(kBorderRow, kListLeft, std::string(67, '\xcd'), listAttribute(run));
@@ -53,7 +55,7 @@ bool reachDataFolder(Run& run) {
 bool askInBorder(Run& run, int col, const std::string& question) {
   writeBorderTitle(run, col, question + std::string(10, ' '));
   VideoBuffer& screen = run.screen();
-  screen.setColours(run.colours[0], run.colours[3]);
+  screen.setColours(run.colours[Colour::Black], run.colours[Colour::Cyan]);
   screen.locate(kBorderRow, col + static_cast<int>(texts::kTitleOpen.size() + question.size()));
   return askYesNo(run, Answer::No) == Answer::Yes;
 }
@@ -191,8 +193,16 @@ bool openPlanForEditing(Run& run, EditBuffer& buffer, PlanSession& session) {
       return false;
     }
     const PlanList list = buildPlanList(run);
-    ListWindow window{kListTop,       kListLeft,      rows - 3,       kListWidth,     run.colours[0],
-                      run.colours[3], run.colours[15], run.colours[0], run.colours[0], title};
+    ListWindow window{kListTop,
+                      kListLeft,
+                      rows - 3,
+                      kListWidth,
+                      run.colours[Colour::Black],
+                      run.colours[Colour::Cyan],
+                      run.colours[Colour::BrightWhite],
+                      run.colours[Colour::Black],
+                      run.colours[Colour::Black],
+                      title};
     bool rebuild = false;
     while (!rebuild) {
       // Each pick starts the host's result word afresh.

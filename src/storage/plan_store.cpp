@@ -60,8 +60,9 @@ bool PlanStore::quit(EditBuffer& buffer) {
 
 void PlanStore::exportNotice() {
   OpenBox notice = showMessageBox(
-      run_, {run_.standaloneMode ? "Export N/A in Document Editor" : "Export N/A in Lesson Planner"},
-      {run_.colours[14], run_.colours[0], ""});
+      run_,
+      {run_.standaloneMode ? "Export N/A in Document Editor" : "Export N/A in Lesson Planner"},
+      {run_.colours[Colour::Yellow], run_.colours[Colour::Black], ""});
   run_.clockService().waitTicks(kNoticeTicks);
 }
 

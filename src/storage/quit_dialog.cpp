@@ -8,7 +8,7 @@ namespace {
 Answer askInBox(Run& run, const std::vector<std::string>& lines, Answer initial,
                 const std::string& title) {
   const Answer answer = askYesNo(run, lines, initial, title);
-  run.screen().setColours(run.colours[7], run.colours[1]);
+  run.screen().setColours(run.colours[Colour::White], run.colours[Colour::Blue]);
   return answer;
 }
 

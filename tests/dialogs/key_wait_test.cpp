@@ -63,20 +63,20 @@ TEST(WaitKey, TypeAheadIsDiscardedAndKeysAreUpperCasedOnRequest) {
   struct Case {
     bool upper;
     const char* keys;
-    int key;
-    int ext;
+    int ch;
+    int scan;
   };
   const Case cases[] = {
       {true, "y", 89, 0},    {false, "y", 121, 0}, {true, "1", '1', 0},
-      {true, "<F1>", 0, 59}, {true, "\x82", 0x82, 0}, {false, "<A-d>", 0, 32},
+      {true, "<F1>", 0, scan::kF1}, {true, "\x82", 0x82, 0}, {false, "<A-d>", 0, scan::kAltD},
   };
   for (const Case& c : cases) {
     DialogRun d;
     d.fp.keyboard.typeAhead("q<Enter>");
     d.fp.keyboard.type(c.keys);
-    KeyResult k = waitKey(d.run, c.upper, MouseMode::Buttons);
-    EXPECT_EQ(k.key, c.key) << c.keys;
-    EXPECT_EQ(k.ext, c.ext) << c.keys;
+    Key k = waitKey(d.run, c.upper, MouseMode::Buttons);
+    EXPECT_EQ(k.ch, c.ch) << c.keys;
+    EXPECT_EQ(k.scan, c.scan) << c.keys;
     EXPECT_EQ(d.fp.keyboard.remaining(), 0u);
   }
 }
@@ -84,8 +84,8 @@ TEST(WaitKey, TypeAheadIsDiscardedAndKeysAreUpperCasedOnRequest) {
 TEST(WaitKey, ReportsTheShiftStateOfTheKey) {
   DialogRun d;
   d.fp.keyboard.type("<S-Down>");
-  KeyResult k = waitKey(d.run, false, MouseMode::None);
-  EXPECT_EQ(k.ext, 80);
+  Key k = waitKey(d.run, false, MouseMode::None);
+  EXPECT_EQ(k.scan, scan::kDown);
   EXPECT_NE(k.mods & (kModLeftShift | kModRightShift), 0);
 }
 
@@ -96,8 +96,8 @@ TEST(WaitKey, SleepsUntilTheNextMinuteAndKeepsTheClock) {
   d.fp.keyboard.onWait = [&] {
     if (++waits == 3) d.fp.keyboard.type("a");
   };
-  KeyResult k = waitKey(d.run, false, MouseMode::Buttons);
-  EXPECT_EQ(k.key, 'a');
+  Key k = waitKey(d.run, false, MouseMode::Buttons);
+  EXPECT_EQ(k.ch, 'a');
   EXPECT_EQ(waits, 3);
   // Two waits ran out: one at 10:00:00 exactly, one a minute later.
   EXPECT_EQ(d.fp.clock.timeOfDay(), "10:01:00");
@@ -125,27 +125,27 @@ struct MouseRun : DialogRun {
 TEST(WaitKeyMouse, ListModeTurnsTwoRowsOfMovementIntoArrows) {
   struct Case {
     int rowChange;
-    int ext;
+    int scan;
   };
-  for (Case c : {Case{3, 80}, Case{-2, 72}, Case{1, 0}, Case{-1, 0}}) {
+  for (Case c : {Case{3, scan::kDown}, Case{-2, scan::kUp}, Case{1, 0}, Case{-1, 0}}) {
     MouseRun m;
     m.script({[&](MouseState& s) { s.row += c.rowChange; }, [](MouseState& s) { s.col += 20; }});
-    KeyResult k = waitKey(m.run, false, MouseMode::List);
-    EXPECT_EQ(k.ext, c.ext) << c.rowChange;
-    EXPECT_EQ(k.key, c.ext ? 0 : 'z');
+    Key k = waitKey(m.run, false, MouseMode::List);
+    EXPECT_EQ(k.scan, c.scan) << c.rowChange;
+    EXPECT_EQ(k.ch, c.scan ? 0 : 'z');
   }
 }
 
 TEST(WaitKeyMouse, YesNoModeTurnsSevenColumnsIntoLeftOrRight) {
   struct Case {
     int colChange;
-    int ext;
+    int scan;
   };
-  for (Case c : {Case{7, 77}, Case{-9, 75}, Case{6, 0}}) {
+  for (Case c : {Case{7, scan::kRight}, Case{-9, scan::kLeft}, Case{6, 0}}) {
     MouseRun m;
     m.script({[&](MouseState& s) { s.col += c.colChange; }, [](MouseState& s) { s.row += 5; }});
-    KeyResult k = waitKey(m.run, false, MouseMode::YesNo);
-    EXPECT_EQ(k.ext, c.ext) << c.colChange;
+    Key k = waitKey(m.run, false, MouseMode::YesNo);
+    EXPECT_EQ(k.scan, c.scan) << c.colChange;
   }
 }
 
@@ -165,7 +165,7 @@ TEST(WaitKeyMouse, ReportingIsOnOnlyDuringAWaitWithAMouseMode) {
     bool seen = false;
     d.fp.keyboard.onWait = [&] { seen = d.fp.keyboard.mouseOn; };
     d.fp.keyboard.type("q");
-    EXPECT_EQ(waitKey(d.run, false, c.mode).key, 'q');
+    EXPECT_EQ(waitKey(d.run, false, c.mode).ch, 'q');
     EXPECT_EQ(seen, c.onDuringWait) << c.enabled << " " << static_cast<int>(c.mode);
     EXPECT_FALSE(d.fp.keyboard.mouseOn) << c.enabled << " " << static_cast<int>(c.mode);
   }
@@ -189,20 +189,20 @@ TEST(WaitKeyMouse, TheFirstReportIsTheReferenceNotAMove) {
 TEST(WaitKeyMouse, AButtonHeldAcrossTwoWaitsGivesOneEnter) {
   MouseRun m;
   m.fp.keyboard.mouseState.left = true;
-  EXPECT_EQ(waitKey(m.run, false, MouseMode::Buttons).key, 13);
+  EXPECT_EQ(waitKey(m.run, false, MouseMode::Buttons).ch, keys::kEnter);
   m.script({});
-  EXPECT_EQ(waitKey(m.run, false, MouseMode::Buttons).key, 'z');  // still held
+  EXPECT_EQ(waitKey(m.run, false, MouseMode::Buttons).ch, 'z');  // still held
   // Released, then pressed again: one more Enter. The right button gives Esc.
   m.script({[](MouseState& s) { s.left = false; }, [](MouseState& s) { s.left = true; }});
-  EXPECT_EQ(waitKey(m.run, false, MouseMode::Buttons).key, 13);
+  EXPECT_EQ(waitKey(m.run, false, MouseMode::Buttons).ch, keys::kEnter);
   m.script({[](MouseState& s) { s.left = false; }, [](MouseState& s) { s.right = true; }});
-  EXPECT_EQ(waitKey(m.run, false, MouseMode::Buttons).key, 27);
+  EXPECT_EQ(waitKey(m.run, false, MouseMode::Buttons).ch, keys::kEsc);
 }
 
 TEST(WaitKeyMouse, MovementMeansNothingInButtonMode) {
   MouseRun m;
   m.script({[](MouseState& s) { s.row += 5; s.col += 20; }});
-  EXPECT_EQ(waitKey(m.run, false, MouseMode::Buttons).key, 'z');
+  EXPECT_EQ(waitKey(m.run, false, MouseMode::Buttons).ch, 'z');
 }
 
 TEST(WaitKeyMouse, DisabledMouseHasNoEffect) {
@@ -211,7 +211,7 @@ TEST(WaitKeyMouse, DisabledMouseHasNoEffect) {
     m.run.settings.mouseEnabled = static_cast<int16_t>(enabled);
     m.fp.keyboard.mouseState.left = true;
     m.script({[](MouseState& s) { s.row += 5; }});
-    EXPECT_EQ(waitKey(m.run, false, MouseMode::List).key, 'z');
+    EXPECT_EQ(waitKey(m.run, false, MouseMode::List).ch, 'z');
     EXPECT_FALSE(m.run.mouse.lastLeft);
   }
 }

@@ -164,10 +164,10 @@ TEST(MessageBox, AlertWaitsForAKeyAndPutsTheScreenBack) {
     textAttr = d.fp.screen.at(12, 34).attr;
     shown = test::rowText(d.fp.screen, 12, 34, 45);
   };
-  const KeyResult key = showAlert(d.run, {"Disk is full"});
+  const Key key = showAlert(d.run, {"Disk is full"});
   EXPECT_EQ(shown, "Disk is full");
   EXPECT_EQ(textAttr, 0x4E);  // yellow on red
-  EXPECT_EQ(key.key, 'q');
+  EXPECT_EQ(key.ch, 'q');
   EXPECT_EQ(d.run.resultState, 'q');  // the host's word
   EXPECT_EQ(d.run.openBox, nullptr);
   EXPECT_EQ(d.fp.screen.cells(), before);
@@ -178,7 +178,7 @@ TEST(MessageBox, AlertClosedByAnExtendedKeyLeavesZero) {
   DialogRun d;
   d.run.resultState = 99;
   d.fp.keyboard.type("<F1>");
-  EXPECT_EQ(showAlert(d.run, {"CANNOT PRINT TO: LPT1"}).ext, 59);
+  EXPECT_EQ(showAlert(d.run, {"CANNOT PRINT TO: LPT1"}).scan, scan::kF1);
   EXPECT_EQ(d.run.resultState, 0);
 }
 
@@ -188,7 +188,7 @@ TEST(MessageBox, AlertTakesAPendingBoxAwayFirst) {
   const std::vector<Cell> before = d.fp.screen.cells();
   OpenBox printing = showMessageBox(d.run, {"Printing..."}, {13, 0, ""});
   d.fp.keyboard.type("<Esc>");
-  EXPECT_EQ(showAlert(d.run, {"Printer not ready", "Check it"}).key, 27);
+  EXPECT_EQ(showAlert(d.run, {"Printer not ready", "Check it"}).ch, keys::kEsc);
   EXPECT_EQ(d.run.resultState, 27);
   EXPECT_EQ(d.fp.screen.cells(), before);
   EXPECT_FALSE(printing.scope.isOpen());

@@ -167,7 +167,7 @@ TEST(ScreenFrame, StylesOneToFour) {
 TEST(ScreenFrame, BlueIsTakenThroughTheColourMap) {
   DialogRun d;
   d.useMonochrome();
-  drawScreenFrame(d.run, 1, d.run.colours[3]);
+  drawScreenFrame(d.run, 1, d.run.colours[Colour::Cyan]);
   EXPECT_TRUE(attrAt(d.fp.screen, 1, 1, 80, 0x07));  // grey on black
   EXPECT_EQ(d.fp.screen.consoleAttribute(), 0x07);
 }

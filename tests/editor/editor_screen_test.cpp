@@ -193,9 +193,9 @@ TEST(EditorScreen, CommandsLeaveTheDrawingToPaint) {
   ASSERT_EQ(h.cursor(), (std::vector<int>{23, 24, 14}));
   h.screen().takeScrolls();
   const std::string before = screenText(h.screen());
-  h.editor->handleKey(KeyResult{0, 'x'});
-  h.editor->handleKey(KeyResult{0, 13});
-  h.editor->handleKey(KeyResult{80, 0, kModLeftShift});
+  h.editor->handleKey(Key{'x'});
+  h.editor->handleKey(Key{keys::kEnter});
+  h.editor->handleKey(Key{0, scan::kDown, kModLeftShift});
   EXPECT_EQ(screenText(h.screen()), before);
   EXPECT_TRUE(h.screen().takeScrolls().empty());
   h.editor->paint();

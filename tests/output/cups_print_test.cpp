@@ -129,7 +129,7 @@ TEST(PrintingToCups, DefaultPrinterThroughLp) {
   r.fp.keyboard.type("<Enter>");
   int key = 0;
   PrintChannel channel;
-  prepareToPrint(r.run, key, nlq::kNoCode, channel);
+  prepareToPrint(r.run, key, Nlq::NoCode, channel);
   ASSERT_TRUE(channel.open());
   printDocument(r.run, channel, lines, false, 0, 0, 3);
   EXPECT_FALSE(r.shown("PRINT"));  // neither error alert

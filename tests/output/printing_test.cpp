@@ -46,7 +46,7 @@ struct PrintRun : OutputRun {
     buffer.lastLine = count;
   }
   // Ready box, then the printout (when not cancelled).
-  int print(int nlqChoice = nlq::kNoCode) {
+  int print(Nlq nlqChoice = Nlq::NoCode) {
     int key = 0;
     PrintChannel channel;
     prepareToPrint(run, key, nlqChoice, channel);
@@ -142,9 +142,9 @@ TEST(Printing, NearLetterQualityCodesBeforeTheHeader) {
   r.document(1);
   r.run.settings.printerNlq = std::string("\x1bx1\0", 4);
   r.fp.keyboard.type("<Enter>");
-  r.print(nlq::kYes);
+  r.print(Nlq::Yes);
   r.fp.keyboard.type("<Enter>");
-  r.print(nlq::kNo);
+  r.print(Nlq::No);
   EXPECT_EQ(r.printout(), setUp(r.run.settings.printerNlq) + header(1, 1) + kCrLf +
                               textLine("Line 1") + setUp() + header(1, 1) + kCrLf +
                               textLine("Line 1"));
@@ -244,7 +244,7 @@ TEST(Printing, WriteErrors) {
   r.fp.keyboard.type("<Enter><Enter><Enter>");
   int key = 0;
   PrintChannel channel;
-  prepareToPrint(run, key, nlq::kNoCode, channel);
+  prepareToPrint(run, key, Nlq::NoCode, channel);
   EXPECT_TRUE(r.shown("CANNOT PRINT TO: PROGRESS.RPT"));
   ASSERT_TRUE(channel.open());
 

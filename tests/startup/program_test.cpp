@@ -430,7 +430,7 @@ TEST_F(StartupProgram, HostMonochromeOverridesAlertColour) {
   test::writeFileBytes(datPath(), p.bytes());
   runProgram(mono, "\xEA", options);
   EXPECT_EQ(mono.colours.alertColour, 7);
-  EXPECT_EQ(mono.colours[14], 15);
+  EXPECT_EQ(mono.colours[Colour::Yellow], 15);
 }
 
 TEST_F(StartupProgram, HostRowsSizeTheScreenAndTheStore) {

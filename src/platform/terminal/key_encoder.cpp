@@ -50,8 +50,8 @@ std::string terminalBytesForKey(const Key& key) {
   if (key.extended()) return extendedForms()[key.scan];
   switch (key.ch) {
     case 0: return {};
-    case 8: return "\x7f";
-    case 127: return "\x1b[127;5u";
+    case keys::kBackspace: return "\x7f";
+    case keys::kCtrlBackspace: return "\x1b[127;5u";
     default: break;
   }
   if (key.ch >= 0x80) return std::string(cp437ToUtf8(key.ch));

@@ -13,8 +13,6 @@ namespace orvex {
 namespace {
 
 constexpr int kFirstListRow = 10;
-constexpr uint8_t kF11 = 133;
-constexpr uint8_t kF12 = 134;
 
 void drawFrame(VideoBuffer& s, int rows) {
   s.setColours(7, 1);
@@ -55,8 +53,8 @@ int runKeyTestMode(TerminalPlatform& t, bool withMouse) {
       }
       continue;
     }
-    if (key.extended() && key.scan == kF12) return 0;
-    if (key.extended() && key.scan == kF11) {
+    if (key.extended() && key.scan == scan::kF12) return 0;
+    if (key.extended() && key.scan == scan::kF11) {
       // Runs ORVEX_KEYTEST_CHILD with the keys "hi", Enter, Up and Enter pushed for it.
       const char* child = std::getenv("ORVEX_KEYTEST_CHILD");
       kb.pushKeys(std::string("hi\r\0H\r", 6));

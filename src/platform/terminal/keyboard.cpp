@@ -13,10 +13,10 @@ uint8_t scanCodeSearch(uint8_t ch) {
   static const int starts[] = {2, 16, 30, 43};
   static const char* const shifted[] = {
       "!@#$%^&*()_+", "QWERTYUIOP{}", "ASDFGHJKL:\"~", "|ZXCVBNM<>?"};
-  if (ch == 13) return 28;
-  if (ch == 27) return 1;
-  if (ch == 8) return 14;
-  if (ch == 9) return 15;
+  if (ch == keys::kEnter) return 28;
+  if (ch == keys::kEsc) return 1;
+  if (ch == keys::kBackspace) return 14;
+  if (ch == keys::kTab) return 15;
   if (ch == ' ') return 57;
   if (ch >= 1 && ch <= 26) ch = static_cast<uint8_t>('a' + ch - 1);
   for (int r = 0; r < 4; ++r) {

@@ -8,31 +8,9 @@
 #include <optional>
 #include <string>
 
+#include "platform/terminal/keys.h"
+
 namespace orvex {
-
-// BIOS shift-flag bits, kept with each key.
-enum KeyMods : uint8_t { kModRightShift = 1, kModLeftShift = 2, kModCtrl = 4, kModAlt = 8 };
-
-// The text of one bracketed paste, as it goes into the document.
-struct PastedText {
-  std::string text;     // code page 437; '\n' ends a line (CR, LF and CR LF alike), '\t' a tab
-  size_t replaced = 0;  // characters written as their plain equivalent or as "?"
-  size_t unknown = 0;   // of those, the ones written as "?" (no equivalent, or no UTF-8)
-  size_t leftOut = 0;   // control characters and escape sequences, never inserted
-};
-
-struct Key {
-  uint8_t ch = 0;    // character code of an ordinary key
-  uint8_t scan = 0;  // scan code of an extended key (ch == 0)
-  uint8_t mods = 0;  // KeyMods held with the key
-  // A bracketed paste (ch and scan 0): its whole text, delivered as one event and exempt
-  // from discarding.
-  std::shared_ptr<const PastedText> paste = nullptr;
-  bool none() const { return ch == 0 && scan == 0 && !paste; }
-  bool extended() const { return ch == 0 && scan != 0; }
-  bool shift() const { return (mods & (kModLeftShift | kModRightShift)) != 0; }
-  bool operator==(const Key& o) const { return ch == o.ch && scan == o.scan && mods == o.mods; }
-};
 
 struct Toggles {
   bool insert = false;

@@ -6,16 +6,6 @@ namespace orvex {
 
 namespace {
 
-// Control characters with a meaning of their own in the field editor.
-constexpr uint8_t kCtrlA = 1, kCtrlC = 3, kCtrlD = 4, kCtrlE = 5, kCtrlF = 6, kCtrlG = 7;
-constexpr uint8_t kBackspace = 8, kEnter = 13, kCtrlQ = 17, kCtrlR = 18, kCtrlS = 19;
-constexpr uint8_t kCtrlV = 22, kCtrlX = 24, kCtrlY = 25, kEsc = 27, kCtrlBackspace = 127;
-
-// Scan codes of the extended keys the field editor knows.
-constexpr int kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77, kHome = 71, kEnd = 79;
-constexpr int kDown = 80, kPgDn = 81, kIns = 82, kDel = 83;
-constexpr int kCtrlLeft = 115, kCtrlRight = 116, kCtrlEnd = 117;
-
 bool maskAllows(int charMask, uint8_t ch) {
   if ((ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z')) return charMask & 1;
   if (ch >= '0' && ch <= '9') return charMask & 2;
@@ -46,7 +36,7 @@ class FieldEditor {
     for (;;) {
       redraw();
       Key key = keyboard_.read();
-      if (!prefixed && key.ch == kCtrlQ) {
+      if (!prefixed && key.ch == keys::kCtrlQ) {
         prefixed = true;
         continue;
       }
@@ -83,9 +73,9 @@ class FieldEditor {
     }
     if (afterCtrlQ) {
       uint8_t letter = static_cast<uint8_t>(key.ch | 0x20);
-      if (key.ch == kCtrlS || letter == 's') return apply(Command::Home);
-      if (key.ch == kCtrlD || letter == 'd') return apply(Command::End);
-      if (key.ch == kCtrlY || letter == 'y') return apply(Command::ClearToEnd);
+      if (key.ch == keys::kCtrlS || letter == 's') return apply(Command::Home);
+      if (key.ch == keys::kCtrlD || letter == 'd') return apply(Command::End);
+      if (key.ch == keys::kCtrlY || letter == 'y') return apply(Command::ClearToEnd);
     }
     if (key.ch != 0) return handleCharacter(key.ch, exitKey);
     if (key.scan != 0) return handleExtended(key.scan, exitKey);
@@ -94,26 +84,26 @@ class FieldEditor {
 
   bool handleCharacter(uint8_t ch, int& exitKey) {
     switch (ch) {
-      case kBackspace:
-      case kCtrlBackspace: return apply(Command::Backspace);
-      case kCtrlG: return apply(Command::Delete);
-      case kCtrlS: return apply(Command::Left);
-      case kCtrlD: return apply(Command::Right);
-      case kCtrlA: return apply(Command::WordLeft);
-      case kCtrlF: return apply(Command::WordRight);
-      case kCtrlV: return apply(Command::FlipInsert);
-      case kEnter:
-      case kEsc:
+      case keys::kBackspace:
+      case keys::kCtrlBackspace: return apply(Command::Backspace);
+      case keys::kCtrlG: return apply(Command::Delete);
+      case keys::kCtrlS: return apply(Command::Left);
+      case keys::kCtrlD: return apply(Command::Right);
+      case keys::kCtrlA: return apply(Command::WordLeft);
+      case keys::kCtrlF: return apply(Command::WordRight);
+      case keys::kCtrlV: return apply(Command::FlipInsert);
+      case keys::kEnter:
+      case keys::kEsc:
         if (mustFill_ && length_ < width_) {
           screen_.beep();
           return false;
         }
         exitKey = ch;
         return true;
-      case kCtrlE: return handleExtended(kUp, exitKey);
-      case kCtrlX: return handleExtended(kDown, exitKey);
-      case kCtrlR: return handleExtended(kPgUp, exitKey);
-      case kCtrlC: return handleExtended(kPgDn, exitKey);
+      case keys::kCtrlE: return handleExtended(scan::kUp, exitKey);
+      case keys::kCtrlX: return handleExtended(scan::kDown, exitKey);
+      case keys::kCtrlR: return handleExtended(scan::kPgUp, exitKey);
+      case keys::kCtrlC: return handleExtended(scan::kPgDn, exitKey);
       default: break;
     }
     if (ch < 32) {  // Tab, Ctrl-Y alone and every other control character
@@ -126,15 +116,15 @@ class FieldEditor {
 
   bool handleExtended(int scan, int& exitKey) {
     switch (scan) {
-      case kDel: return apply(Command::Delete);
-      case kLeft: return apply(Command::Left);
-      case kRight: return apply(Command::Right);
-      case kHome: return apply(Command::Home);
-      case kEnd: return apply(Command::End);
-      case kCtrlLeft: return apply(Command::WordLeft);
-      case kCtrlRight: return apply(Command::WordRight);
-      case kCtrlEnd: return apply(Command::ClearToEnd);
-      case kIns: return apply(Command::InsertShape);
+      case scan::kDel: return apply(Command::Delete);
+      case scan::kLeft: return apply(Command::Left);
+      case scan::kRight: return apply(Command::Right);
+      case scan::kHome: return apply(Command::Home);
+      case scan::kEnd: return apply(Command::End);
+      case scan::kCtrlLeft: return apply(Command::WordLeft);
+      case scan::kCtrlRight: return apply(Command::WordRight);
+      case scan::kCtrlEnd: return apply(Command::ClearToEnd);
+      case scan::kIns: return apply(Command::InsertShape);
       default: break;
     }
     if (options_.extendedKeysEnd) {
