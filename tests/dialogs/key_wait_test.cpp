@@ -181,8 +181,8 @@ TEST(WaitKeyMouse, TheFirstReportIsTheReferenceNotAMove) {
               s.col = 40;
             },
             [](MouseState& s) { s.row = 12; }});
-  KeyResult k = waitKey(m.run, false, MouseMode::List);
-  EXPECT_EQ(k.ext, 80);
+  Key k = waitKey(m.run, false, MouseMode::List);
+  EXPECT_TRUE(k.isScan(scan::kDown));
   EXPECT_EQ(m.fp.keyboard.mouseState.row, 12) << "the Down came from the first report";
 }
 
