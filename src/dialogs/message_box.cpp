@@ -74,14 +74,19 @@ OpenBox showFrameBox(Run& run, const BoxGeometry& geometry, const BoxStyle& styl
   return box;
 }
 
-Key showAlert(Run& run, const std::vector<std::string>& lines) {
+Key showNotice(Run& run, const std::vector<std::string>& lines) {
   const ColourScheme& colours = run.colours;
   OpenBox box =
       showCentredBox(run, boxLines(lines), colours[Colour::Yellow], colours[Colour::Red], "");
   const Key key = waitKey(run, false, MouseMode::Buttons);
-  run.resultState = static_cast<int16_t>(key.ch);
   box.close();
   run.screen().setColours(colours[Colour::White], colours[Colour::Blue]);
+  return key;
+}
+
+Key showAlert(Run& run, const std::vector<std::string>& lines) {
+  const Key key = showNotice(run, lines);
+  run.resultState = static_cast<int16_t>(key.ch);
   return key;
 }
 

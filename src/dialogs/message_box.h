@@ -49,6 +49,9 @@ struct OpenBox {
 // on blue as the screen colours. Returns the key; its character code (0 for a key without
 // one) also becomes the host's result word.
 Key showAlert(Run& run, const std::vector<std::string>& lines);
+// The same box for a notice that is no answer to the host (a recovery file found, an entry
+// cut off): the host's result word stays as it was.
+Key showNotice(Run& run, const std::vector<std::string>& lines);
 
 enum class Answer { Yes, No, Cancel };
 

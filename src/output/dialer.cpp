@@ -120,9 +120,9 @@ void autoDial(Run& run, const std::string& argument) {
 
   // The dialer's boxes are gone when it returns, whatever step failed.
   if (dialAndHangUp(run, number, s.dialMethod) != dosError::kOk) {
-    showAlert(run, {"This attempt to dial was unsuccessful.",
-                    "Check comm port and tone/pulse settings.", settingsText});
-    run.resultState = 0;  // a failed dial is no cancel for the host
+    // A failed dial is no cancel for the host: its word stays as the dial began it.
+    showNotice(run, {"This attempt to dial was unsuccessful.",
+                     "Check comm port and tone/pulse settings.", settingsText});
     return;
   }
 

@@ -14,7 +14,7 @@ namespace orvex {
 
 namespace {
 
-constexpr int16_t kResultCancelled = 27;
+constexpr int16_t kResultCancelled = Run::kResultCancelled;
 
 void writeConsole(Run& run, const RunOptions& options, const std::string& line) {
   if (options.consoleLine)

@@ -80,6 +80,8 @@ struct Run {
   // the user gave up with Esc), and a save, a printout or a dial that starts afresh clears
   // it again. The run loop stops its second notes pass on 27.
   int16_t resultState = 0;
+  // The word that tells the host the user gave up (Esc).
+  static constexpr int16_t kResultCancelled = 27;
   ColourScheme colours;
   ScreenStore screenStore;
   // The box now showing over the screen, whose covered cells screen slot 3 holds; set and

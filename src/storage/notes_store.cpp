@@ -72,10 +72,9 @@ bool askOverwriteChanged(Run& run) {
 
 // The warning for an entry whose block the file holds only in part.
 void warnEntryCut(Run& run, const NotesSession& session) {
-  showAlert(run, {"These notes were cut off in " + session.notesFileName + ".",
-                  "The lines that were saved are shown, the rest is empty.",
-                  "Save to store them whole again."});
-  run.resultState = 0;
+  showNotice(run, {"These notes were cut off in " + session.notesFileName + ".",
+                   "The lines that were saved are shown, the rest is empty.",
+                   "Save to store them whole again."});
 }
 
 // What one attempt of a save under the lock came to.
@@ -335,20 +334,19 @@ bool writeEntry(Run& run, NotesSession& session, EditBuffer& buffer) {
         return true;
       case LockedSave::Result::changedByOther:
         if (!askOverwriteChanged(run)) {
-          run.resultState = 27;
+          run.resultState = Run::kResultCancelled;
           return false;
         }
         // What was found is what the user chose to write over; a further change by another
         // user before the lock is taken again is asked about again.
         session.blockSeen = saved.seen;
-        run.resultState = 0;
         continue;
       case LockedSave::Result::noRoom: {
         // Other editors filled the directory since the opening: the entry stays in the editor.
         const int handle = session.handle;
         session.handle = -1;
         showFileError(run, {"Not enough room for more Notes."}, handle);
-        run.resultState = 27;
+        run.resultState = Run::kResultCancelled;
         return false;
       }
       case LockedSave::Result::failed:

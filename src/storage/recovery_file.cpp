@@ -60,10 +60,8 @@ void announceRecoveryFiles(Run& run, const std::string& baseName, const std::str
   if (found.empty()) return;
   std::string names = found.front();
   if (found.size() > 1) names += " and " + std::to_string(found.size() - 1) + " more";
-  const int16_t resultBefore = run.resultState;
-  showAlert(run, {"Text of " + what + " that was never saved is in", names,
-                  "(kept when the editor last ended without a save).", "Press any key."});
-  run.resultState = resultBefore;
+  showNotice(run, {"Text of " + what + " that was never saved is in", names,
+                   "(kept when the editor last ended without a save).", "Press any key."});
 }
 
 }  // namespace orvex
