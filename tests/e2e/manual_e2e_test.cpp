@@ -24,16 +24,7 @@ TEST(ManualE2E, F1RunsTheManualAtTheDocumentTopic) {
                   " 2>/dev/null\n");
   TmuxSession t("cd " + shellQuote(dir.path()) + " && env TERM=xterm-256color ORVEX_DRIVE_C=" +
                 shellQuote(dir.path()) + " " + shellQuote(ORVEX_BINARY) + "; sleep 60");
-  // A new document: the list, its number, its description. Keys go one step at a time,
-  // since each wait for a key discards keys typed ahead.
-  ASSERT_TRUE(t.waitForText("Pick/Begin Editor Note")) << t.lastCapture;
-  t.sendKeys("Enter");
-  ASSERT_TRUE(t.waitForText("Enter a number between")) << t.lastCapture;
-  t.sendKeys("0 0 1 Enter");
-  ASSERT_TRUE(t.waitForText("Enter a document description")) << t.lastCapture;
-  t.sendKeys("N o t e Enter");
-  ASSERT_TRUE(t.waitForText("Text Editor: EDITNOTE.001")) << t.lastCapture;
-  std::this_thread::sleep_for(200ms);
+  ASSERT_TRUE(beginNewDocument(t, "Note")) << t.lastCapture;
   const std::string before = t.capture();
 
   t.sendKeys("F1");

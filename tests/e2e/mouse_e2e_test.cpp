@@ -15,6 +15,19 @@ namespace {
 #define SKIP_WITHOUT_TMUX() \
   if (!tmuxAvailable()) GTEST_SKIP() << "tmux is not installed"
 
+// A host's request with the mouse enabled, for documentKind kind, the data on D:.
+HostParameters mouseRequest(int kind) {
+  HostParameters p;
+  p.integers[field::kMouseEnabled] = 1;
+  p.integers[field::kDocumentKind] = static_cast<int16_t>(kind);
+  p.texts[5] = "D:";          // dataDrive
+  p.texts[6] = "D:\\";        // dataFolder
+  p.texts[7] = "12-12-2026";  // todayDate
+  p.texts[8] = "MATH7";       // className
+  p.texts[15] = "Ms Smith";   // teacherName
+  return p;
+}
+
 // A button pressed and, a moment later, released (as a hand does).
 void click(TmuxSession& t, int button, int column = 40, int row = 12) {
   const std::string at = std::to_string(button) + ";" + std::to_string(column) + ";" + std::to_string(row);
@@ -34,19 +47,10 @@ bool mouseFlagBecomes(TmuxSession& t, const std::string& value) {
 TEST(MouseE2E, ButtonsAnswerBoxesAndReportingEndsWithTheWait) {
   SKIP_WITHOUT_TMUX();
   TempDir home, data;
-  HostParameters p;
-  p.integers[field::kMouseEnabled] = 1;
-  p.integers[field::kDocumentKind] = 1;
-  p.texts[5] = "D:";
-  p.texts[6] = "D:\\";
-  p.texts[7] = "12-12-2026";
-  p.texts[8] = "MATH7";
-  p.texts[10] = "Ann Lee";
-  p.texts[15] = "Ms Smith";
+  HostParameters p = mouseRequest(1);
+  p.texts[10] = "Ann Lee";  // studentName
   writeFileBytes(home.path() + "/ORVEX.DAT", p.bytes());
-  TmuxSession t("cd " + shellQuote(home.path()) + " && env TERM=xterm-256color ORVEX_DRIVE_C=" +
-                shellQuote(home.path()) + " ORVEX_DRIVE_D=" + shellQuote(data.path()) + " " +
-                shellQuote(ORVEX_BINARY) + " \"$(printf '\\352')\"; echo FINISHED status=$?; sleep 60");
+  TmuxSession t(hostCommand(home.path(), data.path()));
   ASSERT_TRUE(t.waitForText("You are beginning a new Notes file.")) << t.lastCapture;
   EXPECT_TRUE(mouseFlagBecomes(t, "1"));
   click(t, 0);  // a left click: Enter
@@ -81,18 +85,9 @@ TEST(MouseE2E, MovementMovesTheBarOfTheListAndAClickOpensTheItem) {
   TempDir home, data;
   writeFileBytes(data.path() + "/MATH7.001", "MATH7.001     Fractions\r\nHalves\r\n");
   writeFileBytes(data.path() + "/MATH7.002", "MATH7.002     Decimals\r\nTenths\r\n");
-  HostParameters p;
-  p.integers[field::kMouseEnabled] = 1;
-  p.integers[field::kDocumentKind] = 4;
-  p.texts[5] = "D:";
-  p.texts[6] = "D:\\";
-  p.texts[7] = "12-12-2026";
-  p.texts[8] = "MATH7";
-  p.texts[15] = "Ms Smith";
+  HostParameters p = mouseRequest(4);
   writeFileBytes(home.path() + "/ORVEX.DAT", p.bytes());
-  TmuxSession t("cd " + shellQuote(home.path()) + " && env TERM=xterm-256color ORVEX_DRIVE_C=" +
-                shellQuote(home.path()) + " ORVEX_DRIVE_D=" + shellQuote(data.path()) + " " +
-                shellQuote(ORVEX_BINARY) + " \"$(printf '\\352')\"; echo FINISHED status=$?; sleep 60");
+  TmuxSession t(hostCommand(home.path(), data.path()));
   ASSERT_TRUE(t.waitForText("MATH7.002     Decimals")) << t.lastCapture;
   EXPECT_TRUE(mouseFlagBecomes(t, "1"));
   for (int row : {10, 12, 14}) {  // the first report only says where the pointer is

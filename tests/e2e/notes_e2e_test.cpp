@@ -103,13 +103,6 @@ HostParameters studentRequest(const std::string& student, const std::string& dat
   return p;
 }
 
-// The program started by the host: C: is `home` (the parameter file), D: the shared data.
-std::string hostCommand(const std::string& home, const std::string& data) {
-  return "cd " + shellQuote(home) + " && env TERM=xterm-256color ORVEX_DRIVE_C=" + shellQuote(home) +
-         " ORVEX_DRIVE_D=" + shellQuote(data) + " " + shellQuote(ORVEX_BINARY) +
-         " \"$(printf '\\352')\"; echo FINISHED status=$?; sleep 60";
-}
-
 TEST(NotesE2E, TypicalHostRequestForAStudentsNotes) {
   SKIP_WITHOUT_TMUX();
   TempDir home, data;

@@ -24,14 +24,7 @@ TEST(PrintE2E, AKeyEndsAPrintoutToACommandThatNeverReads) {
                 shellQuote(dir.path()) + " ORVEX_LPT1='|sleep 1000' " + shellQuote(ORVEX_BINARY));
   const int program = std::atoi(t.display("#{pane_pid}").c_str());
   ASSERT_GT(program, 0);
-  ASSERT_TRUE(t.waitForText("Pick/Begin Editor Note")) << t.lastCapture;
-  t.sendKeys("Enter");
-  ASSERT_TRUE(t.waitForText("Enter a number between")) << t.lastCapture;
-  t.sendKeys("0 0 1 Enter");
-  ASSERT_TRUE(t.waitForText("Enter a document description")) << t.lastCapture;
-  t.sendKeys("N o t e Enter");
-  ASSERT_TRUE(t.waitForText("Text Editor: EDITNOTE.001")) << t.lastCapture;
-  std::this_thread::sleep_for(200ms);
+  ASSERT_TRUE(beginNewDocument(t, "Note")) << t.lastCapture;
   t.sendKeys("H e l l o");
   ASSERT_TRUE(t.waitForText("Hello")) << t.lastCapture;
 

@@ -89,4 +89,24 @@ bool TmuxSession::waitForText(const std::string& text, std::chrono::milliseconds
   return waitFor([&](const std::string& s) { return s.find(text) != std::string::npos; }, limit);
 }
 
+std::string hostCommand(const std::string& home, const std::string& data) {
+  return "cd " + shellQuote(home) + " && env TERM=xterm-256color ORVEX_DRIVE_C=" + shellQuote(home) +
+         " ORVEX_DRIVE_D=" + shellQuote(data) + " " + shellQuote(ORVEX_BINARY) +
+         " \"$(printf '\\352')\"; echo FINISHED status=$?; sleep 60";
+}
+
+bool beginNewDocument(TmuxSession& t, const std::string& description) {
+  if (!t.waitForText("Pick/Begin Editor Note")) return false;
+  t.sendKeys("Enter");
+  if (!t.waitForText("Enter a number between")) return false;
+  t.sendKeys("0 0 1 Enter");
+  if (!t.waitForText("Enter a document description")) return false;
+  std::string spelled;
+  for (char c : description) spelled += std::string(1, c) + " ";
+  t.sendKeys(spelled + "Enter");
+  if (!t.waitForText("Text Editor: EDITNOTE.001")) return false;
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  return true;
+}
+
 }  // namespace orvex::test

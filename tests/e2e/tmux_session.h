@@ -14,6 +14,15 @@ std::string shellOutput(const std::string& command);
 std::string shellQuote(const std::string& text);
 bool tmuxAvailable();
 
+// The program started by a host: C: is `home` (the parameter file), D: the shared data; the
+// window then shows "FINISHED status=N" and stays open a minute.
+std::string hostCommand(const std::string& home, const std::string& data);
+
+class TmuxSession;
+// From the list of documents, a new EDITNOTE.001 with this one-word description, opened in
+// the editor. Keys go one step at a time, since each wait for a key discards keys typed ahead.
+bool beginNewDocument(TmuxSession& t, const std::string& description);
+
 class TmuxSession {
  public:
   // Starts `command` (a /bin/sh command line) in a rows x columns window.

@@ -364,35 +364,25 @@ class PosixFiles : public Files {
   }
 
   int create(const std::string& name, int attributes, int& handle) override {
-    Resolved r = resolve(name);
-    if (r.error == dosError::kFileNotFound) r.error = dosError::kOk;
-    if (r.error) return r.error;
+    Resolved r;
+    if (int err = resolveToCreate(name, r)) return err;
     if (!r.device.empty()) return openDevice(r.device, access::kReadWrite, handle);
-    if (r.folderOnly) return dosError::kAccessDenied;
-    if (!r.found && !validNewName(r.name)) return dosError::kPathNotFound;
+    if (!r.found) return makeNewFile(r, attributes, handle);
     int slot = freeHandle();
     if (slot < 0) return dosError::kTooManyOpen;
-    const mode_t mode = newFileMode(attributes);
     Fd fd;
-    int openError = 0;
-    if (!r.found) {
-      fd = Fd(::openat(r.folder.get(), r.name.c_str(),
-                       O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, mode));
+    Fd probe(r.openName(O_PATH));
+    int openError = errno;
+    if (probe.valid()) {
+      struct stat st;
+      if (::fstat(probe.get(), &st) != 0) return dosErrorFor(errno);
+      if (!S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0) return dosError::kAccessDenied;
+      fd = Fd(r.openName(O_RDWR | O_NOCTTY | O_NONBLOCK));
       openError = errno;
-    } else {
-      Fd probe(r.openName(O_PATH));
+    } else if (openError == ENOENT) {
+      // A link to a name not there yet, inside the drive: the file is made where it leads.
+      fd = Fd(r.openName(O_RDWR | O_CREAT | O_NOCTTY | O_NONBLOCK, newFileMode(attributes)));
       openError = errno;
-      if (probe.valid()) {
-        struct stat st;
-        if (::fstat(probe.get(), &st) != 0) return dosErrorFor(errno);
-        if (!S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0) return dosError::kAccessDenied;
-        fd = Fd(r.openName(O_RDWR | O_NOCTTY | O_NONBLOCK));
-        openError = errno;
-      } else if (openError == ENOENT) {
-        // A link to a name not there yet, inside the drive: the file is made where it leads.
-        fd = Fd(r.openName(O_RDWR | O_CREAT | O_NOCTTY | O_NONBLOCK, mode));
-        openError = errno;
-      }
     }
     if (!fd.valid()) return refusedOr(openError, dosError::kPathNotFound, dosError::kWriteFault);
     if (!isRegular(fd.get())) return dosError::kAccessDenied;
@@ -402,31 +392,16 @@ class PosixFiles : public Files {
       err = dosErrorFor(errno, dosError::kFileNotFound, dosError::kWriteFault);
     if (err) return err;
     // An old file takes the new attributes too, as a newly made one.
-    if (r.found || (attributes & (fileAttr::kReadOnly | kKeptAttributes)))
-      applyAttributes(MetaFile::borrowing(fd.get()), attributes);
-    return keepOpen(slot, std::move(fd), r, !r.found, handle);
+    applyAttributes(MetaFile::borrowing(fd.get()), attributes);
+    return keepOpen(slot, std::move(fd), r, false, handle);
   }
 
   int createNew(const std::string& name, int attributes, int& handle) override {
-    Resolved r = resolve(name);
-    if (r.error == dosError::kFileNotFound) r.error = dosError::kOk;
-    if (r.error) return r.error;
+    Resolved r;
+    if (int err = resolveToCreate(name, r)) return err;
     if (!r.device.empty()) return openDevice(r.device, access::kReadWrite, handle);
-    if (r.folderOnly) return dosError::kAccessDenied;
     if (r.found) return dosError::kFileExists;
-    if (!validNewName(r.name)) return dosError::kPathNotFound;
-    int slot = freeHandle();
-    if (slot < 0) return dosError::kTooManyOpen;
-    // Exclusive and without following: a name that appeared meanwhile is refused (80), never
-    // opened.
-    Fd fd(::openat(r.folder.get(), r.name.c_str(),
-                   O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, newFileMode(attributes)));
-    if (!fd.valid()) return dosErrorFor(errno, dosError::kPathNotFound, dosError::kWriteFault);
-    int err = takeShareLocks(fd.get(), access::kReadWrite, sharing::kCompatibility);
-    if (err) return err;
-    if (attributes & (fileAttr::kReadOnly | kKeptAttributes))
-      applyAttributes(MetaFile::borrowing(fd.get()), attributes);
-    return keepOpen(slot, std::move(fd), r, true, handle);
+    return makeNewFile(r, attributes, handle);
   }
 
   void close(int handle) override {
@@ -994,6 +969,31 @@ class PosixFiles : public Files {
   }
 
   // Mode of a new file before the umask.
+  // Resolves a name that create or createNew is to make: a name not there yet is no error.
+  int resolveToCreate(const std::string& name, Resolved& r) {
+    r = resolve(name);
+    if (r.error == dosError::kFileNotFound) r.error = dosError::kOk;
+    if (r.error) return r.error;
+    if (r.device.empty() && r.folderOnly) return dosError::kAccessDenied;
+    return dosError::kOk;
+  }
+
+  // Makes the resolved name as a new file. Exclusive and without following: a name that
+  // appeared meanwhile is refused (80), never opened.
+  int makeNewFile(Resolved& r, int attributes, int& handle) {
+    if (!validNewName(r.name)) return dosError::kPathNotFound;
+    int slot = freeHandle();
+    if (slot < 0) return dosError::kTooManyOpen;
+    Fd fd(::openat(r.folder.get(), r.name.c_str(),
+                   O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, newFileMode(attributes)));
+    if (!fd.valid()) return dosErrorFor(errno, dosError::kPathNotFound, dosError::kWriteFault);
+    int err = takeShareLocks(fd.get(), access::kReadWrite, sharing::kCompatibility);
+    if (err) return err;
+    if (attributes & (fileAttr::kReadOnly | kKeptAttributes))
+      applyAttributes(MetaFile::borrowing(fd.get()), attributes);
+    return keepOpen(slot, std::move(fd), r, true, handle);
+  }
+
   static mode_t newFileMode(int attributes) {
     if (attributes & fileAttr::kOwnerOnly) return 0600;
     return (attributes & fileAttr::kNoAccessForOthers) ? 0660 : 0666;
